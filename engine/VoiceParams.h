@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace kf
@@ -58,12 +59,12 @@ struct VoiceParams
 
     std::array<int8_t, kSize> bytes{};
 
-    int8_t& operator[](int i) { return bytes[static_cast<size_t>(i)]; }
-    int8_t operator[](int i) const { return bytes[static_cast<size_t>(i)]; }
+    int8_t& operator[](int i) { return bytes[static_cast<std::size_t>(i)]; }
+    int8_t operator[](int i) const { return bytes[static_cast<std::size_t>(i)]; }
 
     // Byte of operator block `column` (0 = OP6 … 5 = OP1).
-    int8_t& op(int column, int offset) { return bytes[static_cast<size_t>(column * kOpBlockSize + offset)]; }
-    int8_t op(int column, int offset) const { return bytes[static_cast<size_t>(column * kOpBlockSize + offset)]; }
+    int8_t& op(int column, int offset) { return bytes[static_cast<std::size_t>(column * kOpBlockSize + offset)]; }
+    int8_t op(int column, int offset) const { return bytes[static_cast<std::size_t>(column * kOpBlockSize + offset)]; }
 
     const uint8_t* data() const { return reinterpret_cast<const uint8_t*>(bytes.data()); }
     uint8_t* data() { return reinterpret_cast<uint8_t*>(bytes.data()); }
