@@ -1,0 +1,87 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+namespace kf
+{
+
+// Places one mono voice signal in the stereo field with a small binaural model: the ear
+// turned away from the source hears it later (spherical-head interaural delay) and duller
+// (a head-shadow low-pass), and a distance value scales the level. Works on 32-sample
+// blocks; position, distance and filters glide across each block.
+//
+// Positions: x from -1 (full left) to +1 (full right); distance d from -1 (near, gain 1)
+// to +1 (far, gain 1/3). Values outside are limited, non-finite values count as 0.
+class NotePanner
+{
+public:
+    static constexpr int kBlockSize = 32;
+    static constexpr int kTaps = 32;
+    // Tap of the identity filter: a pure delay equal to the low-pass's group delay.
+    static constexpr int kCentreTap = 16;
+
+    using Taps = std::array<float, kTaps>;
+
+    // A default panner is prepared for 48 kHz, so it is usable before the first prepare.
+    NotePanner();
+
+    // Sizes both delay lines for the sample rate (message thread; allocates) and resets.
+    // Rates outside 1 kHz .. 768 kHz are limited to that range; a non-finite or
+    // non-positive rate counts as 48 kHz.
+    void prepare(double sampleRate);
+
+    // Clears the signal history and the delay lines; the next block starts without a glide.
+    void reset();
+
+    // One block: kBlockSize samples of `in` → `outLeft` and `outRight`.
+    void process(const float* in, float* outLeft, float* outRight, float x, float d);
+
+    // Head-shadow low-pass for the angle theta (radians, 0 = ahead, ±π/2 = to the side):
+    // a Hann-windowed sinc whose cutoff falls from 0.499 × fs at theta = 0 to 1500 Hz at
+    // the side, normalised to unity gain at DC.
+    static Taps designShadow(float theta, float sampleRate);
+
+    double sampleRate() const { return rate; }
+    // Current interaural delays in samples (those of the last sample of the last block).
+    float leftDelaySamples() const { return left.delay; }
+    float rightDelaySamples() const { return right.delay; }
+    // Delay-line length N; delays stay within 1 .. N - 2.
+    int delayLineLength() const { return static_cast<int>(left.line.size()); }
+
+private:
+    // A delay line with a fractional, linearly interpolated read.
+    struct DelayLine
+    {
+        std::vector<float> line;
+        int pos = 0;
+        float delay = 1.0f;
+
+        // One block: each output reads the line delays[j] samples back, then v[j] is written.
+        // Afterwards `delay` is the last delay of the block.
+        void run(const float* v, const float* delays, float* out);
+    };
+
+    // Filter choice for position x: one ear gets the shadow filter, the other the identity.
+    void chooseFilters(float x, Taps& leftTaps, Taps& rightTaps) const;
+
+    double rate = 48000.0;
+    float prevX = 0.0f;
+    float prevD = 0.0f;
+    bool started = false;
+
+    Taps leftOld{}, rightOld{}, leftNew{}, rightNew{};
+    bool leftOldIdentity = false, rightOldIdentity = true;
+
+    // The gained input: [0, 32) holds the previous block, [32, 64) the current one, so every
+    // 32-tap window of the current block is contiguous.
+    std::array<float, 2 * kBlockSize> history{};
+
+    // Per-block scratch, kept here so process needs no stack arrays of unknown alignment.
+    std::array<float, kBlockSize> firA{}, firB{}, firC{}, firD{};
+    std::array<float, kBlockSize> mixLeft{}, mixRight{}, delayLeft{}, delayRight{};
+
+    DelayLine left, right;
+};
+
+} // namespace kf

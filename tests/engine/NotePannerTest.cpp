@@ -1,0 +1,319 @@
+#include "engine/NotePanner.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace kf
+{
+namespace
+{
+
+constexpr int kBlock = NotePanner::kBlockSize;
+constexpr double kPi = 3.14159265358979323846;
+
+struct Stereo
+{
+    std::vector<float> left, right;
+};
+
+// Runs `in` through the panner block by block; position and distance per block come from
+// the callbacks (block index → value).
+template <typename XFn, typename DFn>
+Stereo render(NotePanner& p, const std::vector<float>& in, XFn xOf, DFn dOf)
+{
+    Stereo out;
+    out.left.resize(in.size());
+    out.right.resize(in.size());
+    for (size_t b = 0; b * kBlock < in.size(); ++b)
+    {
+        const size_t o = b * kBlock;
+        p.process(in.data() + o, out.left.data() + o, out.right.data() + o, xOf(b), dOf(b));
+    }
+    return out;
+}
+
+Stereo renderStill(NotePanner& p, const std::vector<float>& in, float x, float d)
+{
+    return render(
+        p, in, [x](size_t) { return x; }, [d](size_t) { return d; });
+}
+
+std::vector<float> impulse(int blocks)
+{
+    std::vector<float> v(static_cast<size_t>(blocks * kBlock), 0.0f);
+    v[0] = 1.0f;
+    return v;
+}
+
+std::vector<float> sine(int blocks, double hz, double rate)
+{
+    std::vector<float> v(static_cast<size_t>(blocks * kBlock));
+    for (size_t i = 0; i < v.size(); ++i)
+        v[i] = static_cast<float>(std::sin(2.0 * kPi * hz * static_cast<double>(i) / rate));
+    return v;
+}
+
+double sum(const std::vector<float>& v)
+{
+    double s = 0.0;
+    for (float x : v)
+        s += x;
+    return s;
+}
+
+// Energy centroid of an impulse response: the overall delay in samples.
+double centroid(const std::vector<float>& v)
+{
+    double m = 0.0;
+    for (size_t i = 0; i < v.size(); ++i)
+        m += static_cast<double>(i) * v[i];
+    return m / sum(v);
+}
+
+double peakFrom(const std::vector<float>& v, size_t from)
+{
+    double p = 0.0;
+    for (size_t i = from; i < v.size(); ++i)
+        p = std::max(p, std::fabs(static_cast<double>(v[i])));
+    return p;
+}
+
+// Far-ear interaural delay of the spherical-head model for position x, in samples.
+double farEarDelay(double x, double rate)
+{
+    const double theta = std::fabs(x) * kPi / 2.0;
+    return std::max(1.0, (theta + std::sin(theta)) * 0.00026239068 * rate);
+}
+
+// |H(f)| of an FIR at frequency hz.
+double response(const NotePanner::Taps& taps, double hz, double rate)
+{
+    double re = 0.0, im = 0.0;
+    for (size_t k = 0; k < taps.size(); ++k)
+    {
+        const double w = 2.0 * kPi * hz / rate * static_cast<double>(k);
+        re += taps[k] * std::cos(w);
+        im -= taps[k] * std::sin(w);
+    }
+    return std::hypot(re, im);
+}
+
+TEST(NotePanner, FullRightAt48kDelaysTheLeftEarByThePathAroundTheHead)
+{
+    NotePanner p;
+    p.prepare(48000.0);
+    const Stereo out = renderStill(p, impulse(6), 1.0f, -1.0f);
+
+    // (1 + π/2) × 0.00026239068 × 48000 ≈ 32.38 samples on the far ear, 1 on the near ear.
+    EXPECT_NEAR(p.leftDelaySamples(), 32.3785, 1e-3);
+    EXPECT_FLOAT_EQ(p.rightDelaySamples(), 1.0f);
+
+    // The near ear hears the identity filter: the impulse, 16 + 1 samples late, unchanged.
+    EXPECT_NEAR(out.right[17], 1.0f, 1e-6);
+    EXPECT_NEAR(sum(out.right), 1.0, 1e-6);
+    EXPECT_NEAR(peakFrom(out.right, 18), 0.0, 1e-9);
+    // The far ear: a symmetric low-pass (group delay 16) and the fractional delay.
+    EXPECT_NEAR(centroid(out.left), 16.0 + 32.3785, 1e-3);
+    EXPECT_NEAR(sum(out.left), 1.0, 1e-5);
+}
+
+TEST(NotePanner, ImpulseDelayFollowsPositionAndSampleRate)
+{
+    struct Case
+    {
+        double rate;
+        float x;
+    };
+    const Case cases[] = {{48000.0, 0.0f}, {48000.0, -1.0f}, {48000.0, 0.5f},  {44100.0, -0.3f},
+                          {96000.0, 1.0f}, {8000.0, 1.0f},   {192000.0, -1.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "rate " << c.rate << " x " << c.x);
+        NotePanner p;
+        p.prepare(c.rate);
+        const Stereo out = renderStill(p, impulse(40), c.x, -1.0f);
+        const double far = 16.0 + farEarDelay(c.x, c.rate);
+        const double nearEar = 17.0;
+        EXPECT_NEAR(centroid(out.left), c.x >= 0.0f ? far : nearEar, 2e-3);
+        EXPECT_NEAR(centroid(out.right), c.x < 0.0f ? far : nearEar, 2e-3);
+        EXPECT_NEAR(sum(out.left), 1.0, 1e-4);
+        EXPECT_NEAR(sum(out.right), 1.0, 1e-4);
+    }
+}
+
+TEST(NotePanner, DelaysStayWithinTheLineAtEverySampleRate)
+{
+    const double rates[] = {1000.0, 8000.0, 22050.0, 44100.0, 96000.0, 192000.0, 768000.0};
+    for (double rate : rates)
+    {
+        for (float x : {-1.0f, -0.2f, 0.0f, 0.7f, 1.0f})
+        {
+            SCOPED_TRACE(testing::Message() << "rate " << rate << " x " << x);
+            NotePanner p;
+            p.prepare(rate);
+            const int n = p.delayLineLength();
+            EXPECT_EQ(n, static_cast<int>(std::ceil(rate * 0.002)) + 4);
+            renderStill(p, impulse(2), x, 0.0f);
+            for (float dl : {p.leftDelaySamples(), p.rightDelaySamples()})
+            {
+                EXPECT_GE(dl, 1.0f);
+                EXPECT_LE(dl, static_cast<float>(n - 2));
+            }
+            // The far-ear delay is the same time at every rate.
+            const float far = x >= 0.0f ? p.leftDelaySamples() : p.rightDelaySamples();
+            EXPECT_NEAR(far, farEarDelay(x, rate), 1e-3 * farEarDelay(x, rate));
+        }
+    }
+}
+
+TEST(NotePanner, DistanceSetsTheGain)
+{
+    const struct
+    {
+        float d;
+        double gain;
+    } cases[] = {{-1.0f, 1.0}, {0.0f, 0.5}, {1.0f, 1.0 / 3.0}, {5.0f, 1.0 / 3.0}, {-9.0f, 1.0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.d);
+        NotePanner p;
+        const Stereo out = renderStill(p, std::vector<float>(8 * kBlock, 1.0f), 0.3f, c.d);
+        // After the delays have filled, a constant input comes out at the gain on both ears.
+        EXPECT_NEAR(out.left.back(), c.gain, 1e-5);
+        EXPECT_NEAR(out.right.back(), c.gain, 1e-6);
+    }
+}
+
+TEST(NotePanner, DistanceGlidesAcrossTheBlock)
+{
+    NotePanner p;
+    // Near for three blocks, then far: the gain of the new block runs linearly from the
+    // previous 1 to 1/3 at its last sample.
+    const Stereo out = render(
+        p, std::vector<float>(6 * kBlock, 1.0f), [](size_t) { return 0.0f; },
+        [](size_t b) { return b < 3 ? -1.0f : 1.0f; });
+    for (int j = 0; j < kBlock; ++j)
+    {
+        const double f = (j + 1) / 32.0;
+        const double expected = 1.0 + f * (1.0 / 3.0 - 1.0);
+        // The right (identity) ear hears each gained sample 17 samples later.
+        EXPECT_NEAR(out.right[static_cast<size_t>(3 * kBlock + j + 17)], expected, 1e-6) << j;
+    }
+}
+
+TEST(NotePanner, ShadowFilterRunsFromOpenToFifteenHundredHertz)
+{
+    const double rate = 48000.0;
+    const NotePanner::Taps ahead = NotePanner::designShadow(0.0f, 48000.0f);
+    const NotePanner::Taps side = NotePanner::designShadow(static_cast<float>(kPi / 2), 48000.0f);
+    const NotePanner::Taps halfway = NotePanner::designShadow(static_cast<float>(kPi / 4), 48000.0f);
+
+    for (const auto* taps : {&ahead, &side, &halfway})
+        EXPECT_NEAR(response(*taps, 0.0, rate), 1.0, 1e-6); // unity at DC
+
+    // Ahead the filter is nearly transparent up to 15 kHz.
+    EXPECT_GT(response(ahead, 15000.0, rate), 0.97);
+    // At the side the cutoff is 1500 Hz (with 32 taps the edge is soft) and the top is cut away.
+    EXPECT_GT(response(side, 300.0, rate), 0.95);
+    EXPECT_NEAR(response(side, 1500.0, rate), 0.6, 0.1);
+    EXPECT_LT(response(side, 5000.0, rate), 0.01);
+    // In between, the cutoff lies between the two.
+    EXPECT_LT(response(halfway, 12000.0, rate), 0.1);
+    EXPECT_GT(response(halfway, 1000.0, rate), 0.9);
+}
+
+TEST(NotePanner, OnlyTheFarEarIsShadowed)
+{
+    NotePanner p;
+    // 6 kHz: eight samples per cycle, so the sampled peaks reach 1.
+    const std::vector<float> in = sine(40, 6000.0, 48000.0);
+    const Stereo right = renderStill(p, in, 1.0f, -1.0f);
+    EXPECT_LT(peakFrom(right.left, 20 * kBlock), 0.01);
+    EXPECT_NEAR(peakFrom(right.right, 20 * kBlock), 1.0, 1e-3);
+
+    p.reset();
+    const Stereo left = renderStill(p, in, -1.0f, -1.0f);
+    EXPECT_NEAR(peakFrom(left.left, 20 * kBlock), 1.0, 1e-3);
+    EXPECT_LT(peakFrom(left.right, 20 * kBlock), 0.01);
+}
+
+TEST(NotePanner, PositionJumpCrossFadesWithoutAClick)
+{
+    const double rate = 48000.0;
+    NotePanner p;
+    p.prepare(rate);
+    // A 200 Hz tone at full left, then at full right from block 10 on.
+    const std::vector<float> in = sine(40, 200.0, rate);
+    const Stereo out = render(
+        p, in, [](size_t b) { return b < 10 ? -1.0f : 1.0f; }, [](size_t) { return -1.0f; });
+    EXPECT_NEAR(p.leftDelaySamples(), 32.3785, 1e-3);
+    EXPECT_FLOAT_EQ(p.rightDelaySamples(), 1.0f);
+
+    // A hard switch of the delays would step the tone by about 0.8; the glide keeps the
+    // sample-to-sample change near that of the tone itself (2π × 200 / 48000 ≈ 0.026).
+    for (const auto* ch : {&out.left, &out.right})
+    {
+        double maxStep = 0.0;
+        for (size_t i = 2 * kBlock + 1; i < ch->size(); ++i)
+            maxStep = std::max(maxStep, std::fabs(static_cast<double>((*ch)[i] - (*ch)[i - 1])));
+        EXPECT_LT(maxStep, 0.08);
+    }
+
+    // Once settled, the ears have swapped roles: the left ear hears the tone later.
+    NotePanner ref;
+    ref.prepare(rate);
+    const Stereo settled = renderStill(ref, in, 1.0f, -1.0f);
+    for (size_t i = 14 * kBlock; i < in.size(); ++i)
+    {
+        EXPECT_NEAR(out.left[i], settled.left[i], 1e-4);
+        EXPECT_NEAR(out.right[i], settled.right[i], 1e-4);
+    }
+}
+
+TEST(NotePanner, ResetStartsLikeANewPanner)
+{
+    const std::vector<float> noise = []
+    {
+        std::vector<float> v(10 * kBlock);
+        uint32_t s = 12345;
+        for (float& x : v)
+        {
+            s = s * 1664525u + 1013904223u;
+            x = static_cast<float>(s >> 8) / 8388608.0f - 1.0f;
+        }
+        return v;
+    }();
+    NotePanner used;
+    renderStill(used, noise, -0.8f, 0.5f);
+    used.reset();
+    NotePanner fresh;
+    const Stereo a = renderStill(used, noise, 0.4f, -0.2f);
+    const Stereo b = renderStill(fresh, noise, 0.4f, -0.2f);
+    EXPECT_EQ(a.left, b.left);
+    EXPECT_EQ(a.right, b.right);
+}
+
+TEST(NotePanner, BadInputGivesBoundedOutput)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (double rate : {0.0, -44100.0, static_cast<double>(nan), 1e12, 3.0})
+    {
+        NotePanner p;
+        p.prepare(rate);
+        EXPECT_TRUE(p.sampleRate() >= 1000.0 && p.sampleRate() <= 768000.0) << rate;
+        const std::vector<float> in = sine(8, 440.0, 48000.0);
+        const float xs[] = {nan, inf, -inf, 7.0f, -3.0f, 0.0f, -0.0f, 1.0f};
+        const Stereo out = render(
+            p, in, [&](size_t b) { return xs[b]; }, [&](size_t b) { return xs[7 - b]; });
+        for (const auto* ch : {&out.left, &out.right})
+            for (float v : *ch)
+                ASSERT_TRUE(std::isfinite(v) && std::fabs(v) <= 1.5f) << rate;
+    }
+}
+
+} // namespace
+} // namespace kf
