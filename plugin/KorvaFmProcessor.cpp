@@ -1,0 +1,147 @@
+#include "plugin/KorvaFmProcessor.h"
+
+#include "plugin/BlockSplitter.h"
+#include "plugin/PluginState.h"
+#include "plugin/SettingsBuilder.h"
+
+KorvaFmProcessor::KorvaFmProcessor()
+    : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters(*this, nullptr, kStateType, kf::params::createParameterLayout())
+{
+    for (int i = 0; i < kf::params::count; ++i)
+    {
+        rawValues[static_cast<size_t>(i)] = parameters.getRawParameterValue(kf::params::idOf(i));
+        jassert(rawValues[static_cast<size_t>(i)] != nullptr);
+    }
+    importedVoice.clear();
+    parameters.state.addListener(this);
+}
+
+KorvaFmProcessor::~KorvaFmProcessor() { parameters.state.removeListener(this); }
+
+const juce::String KorvaFmProcessor::getProgramName(int)
+{
+    // VST3 hosts and validators reject an unnamed program-list entry.
+    return "Default";
+}
+
+juce::AudioProcessorEditor* KorvaFmProcessor::createEditor()
+{
+    // The instrument's own panel is not built yet; until then the host gets the framework's
+    // generic parameter editor so every control is reachable.
+    auto* editor = new juce::GenericAudioProcessorEditor(*this);
+    editor->setSize(900, 560);
+    return editor;
+}
+
+bool KorvaFmProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
+{
+    return layouts.getMainInputChannels() == 0 && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+}
+
+void KorvaFmProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    synth.prepare(sampleRate);
+    synth.resetVoices();
+    echo.prepare(sampleRate);
+    output.prepare(sampleRate);
+    const int n = std::max(maximumExpectedSamplesPerBlock, 1);
+    if (sendBuffer.getNumChannels() != 2 || sendBuffer.getNumSamples() != n)
+        sendBuffer.setSize(2, n);
+}
+
+std::optional<double> KorvaFmProcessor::readHostBpm()
+{
+    if (auto* head = getPlayHead())
+        if (auto position = head->getPosition())
+            if (auto bpm = position->getBpm())
+                return *bpm;
+    return std::nullopt;
+}
+
+void KorvaFmProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const int numSamples = buffer.getNumSamples();
+    buffer.clear();
+
+    if (sendBuffer.getNumChannels() < 2 || sendBuffer.getNumSamples() < numSamples)
+        sendBuffer.setSize(2, numSamples, false, false, true); // only for a block longer than any before
+    sendBuffer.clear(0, numSamples);
+    // The send for this block: the first numSamples samples of both channels.
+    juce::AudioBuffer<float> send(sendBuffer.getArrayOfWritePointers(), 2, numSamples);
+
+    const std::optional<double> hostBpm = readHostBpm();
+    echo.setParameters(rawValues[kf::params::space]->load(std::memory_order_relaxed), hostBpm.value_or(120.0));
+
+    std::array<float, kf::params::count> raw{};
+    for (size_t i = 0; i < raw.size(); ++i)
+        raw[i] = rawValues[i]->load(std::memory_order_relaxed);
+    const kf::VoiceParams* voice = importedVoice.refresh(blockVoice, blockVoiceValid);
+    synth.setSettings(kf::buildSynthSettings(raw.data(), hostBpm, voice));
+
+    kf::splitBlockAtEvents(
+        midi, numSamples, [&](int start, int count) { synth.renderRange(buffer, start, count, send); },
+        [&](const juce::uint8* data, int size) { synth.handleMidiEvent(data, size); });
+
+    echo.process(send, buffer, numSamples);
+
+    output.applyGain(buffer, numSamples, raw[kf::params::out]);
+    if (output.guardNonFinite(buffer, numSamples))
+    {
+        synth.resetVoices();
+        echo.reset();
+    }
+    output.limit(buffer, numSamples);
+    output.meter(buffer, numSamples);
+}
+
+void KorvaFmProcessor::applyValues(const std::map<juce::String, float>& values)
+{
+    for (auto* p : getParameters())
+    {
+        auto* param = dynamic_cast<juce::RangedAudioParameter*>(p);
+        if (param == nullptr)
+            continue;
+        const auto it = values.find(param->getParameterID());
+        if (it == values.end())
+            continue;
+        const auto& range = param->getNormalisableRange();
+        const float legal = range.snapToLegalValue(juce::jlimit(range.start, range.end, it->second));
+        param->setValueNotifyingHost(range.convertTo0to1(legal));
+    }
+}
+
+void KorvaFmProcessor::decodeImportedVoice()
+{
+    kf::VoiceParams voice;
+    const juce::String text = parameters.state.getProperty(kf::stateprops::syxVoice).toString();
+    if (kf::decodeVoiceHex(text.toStdString(), voice))
+        importedVoice.publish(voice);
+    else
+        importedVoice.clear();
+}
+
+void KorvaFmProcessor::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (property == kf::stateprops::syxVoice && tree == parameters.state)
+        decodeImportedVoice();
+}
+
+void KorvaFmProcessor::getStateInformation(juce::MemoryBlock& destData)
+{
+    const juce::ValueTree copy = parameters.copyState();
+    kf::writeStateBinary(copy, destData);
+}
+
+void KorvaFmProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    const juce::ValueTree tree = kf::readStateBinary(data, sizeInBytes, kStateType);
+    if (!tree.isValid())
+        return; // empty, truncated, foreign or unparsable: keep the current sound
+    parameters.replaceState(tree);
+    decodeImportedVoice();
+}
+
+// The framework's entry point for the plug-in wrappers.
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new KorvaFmProcessor(); }

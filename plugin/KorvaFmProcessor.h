@@ -1,0 +1,91 @@
+#pragma once
+
+#include "plugin/FmSynth.h"
+#include "plugin/ImportedVoice.h"
+#include "plugin/OutputStage.h"
+#include "plugin/Parameters.h"
+#include "plugin/SpaceEcho.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <map>
+#include <optional>
+
+namespace kf
+{
+namespace stateprops
+{
+// Root properties the instrument keeps on its state tree beside the parameters.
+inline const juce::Identifier syxVoice{"syxVoice"};
+inline const juce::Identifier voiceType{"voiceType"};
+inline const juce::Identifier presetRef{"kpPresetRef"};
+inline const juce::Identifier presetName{"kpPresetName"};
+} // namespace stateprops
+} // namespace kf
+
+class KorvaFmProcessor : public juce::AudioProcessor, private juce::ValueTree::Listener
+{
+public:
+    static constexpr const char* kStateType = "KORVA_FM";
+
+    KorvaFmProcessor();
+    ~KorvaFmProcessor() override;
+
+    // juce::AudioProcessor
+    const juce::String getName() const override { return "KORVA FM"; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    double getTailLengthSeconds() const override { return 5.0; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override;
+    void changeProgramName(int, const juce::String&) override {}
+
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
+
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+    bool supportsDoublePrecisionProcessing() const override { return false; }
+
+    void prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    void getStateInformation(juce::MemoryBlock& destData) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
+
+    // Sets every parameter the map names (values in each parameter's own units, limited to its
+    // range and step) with host notification; the others keep their values.
+    void applyValues(const std::map<juce::String, float>& values);
+
+    juce::AudioProcessorValueTreeState& getParameterState() { return parameters; }
+    const kf::FmSynth& getSynth() const { return synth; }
+    kf::FmSynth& getSynth() { return synth; }
+    const kf::SpaceEcho& getEcho() const { return echo; }
+    float getMeterDb() const noexcept { return output.getMeterDb(); }
+    bool hasImportedVoice() const noexcept { return importedVoice.hasVoice(); }
+
+    // Reads "syxVoice" from the state tree and publishes it to the audio thread (or clears it).
+    void decodeImportedVoice();
+
+private:
+    void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
+    std::optional<double> readHostBpm();
+
+    juce::AudioProcessorValueTreeState parameters;
+    std::array<std::atomic<float>*, kf::params::count> rawValues{};
+    kf::FmSynth synth;
+    kf::ImportedVoice importedVoice;
+    kf::VoiceParams blockVoice;      // the audio thread's copy of the imported voice
+    bool blockVoiceValid = false;
+    kf::SpaceEcho echo;
+    kf::OutputStage output;
+    juce::AudioBuffer<float> sendBuffer;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(KorvaFmProcessor)
+};

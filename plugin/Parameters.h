@@ -1,0 +1,86 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace kf::params
+{
+
+// The 56 parameters in the order the host sees them. The enum doubles as the index into the
+// processor's table of raw parameter values, so the audio thread never looks an id up.
+enum Index : int
+{
+    type,
+    tone,
+    length,
+    character,
+    space,
+    width,
+    out,
+    noteKorva,
+    korvaX,
+    korvaY,
+    holdMove,
+    moveNote,
+    moveSync,
+    moveDepth,
+    notesEach,
+    split,
+    eARatio,
+    eAAmount,
+    eBRatio,
+    eBAmount,
+    eFeedback,
+    eModAttack,
+    eModDecay,
+    eAttack,
+    eSustain,
+    eRelease,
+    lfoRate,
+    lfoSync,
+    lfoVibrato,
+    lfoTimbre,
+    lfoDelay,
+    alg,
+    firstOp, // op1_on; each operator has four parameters: on, wave, fb, pos
+    count = firstOp + 6 * 4
+};
+
+static_assert(count == 56, "the instrument publishes 56 parameters");
+
+enum OpParam : int
+{
+    opOn,
+    opWave,
+    opFb,
+    opPos
+};
+
+// Index of operator parameter `which` of operator `op` (1..6).
+constexpr int opIndex(int op, OpParam which) { return firstOp + (op - 1) * 4 + which; }
+
+// Parameter id for a table index ("type", "korva_x", "op3_wave" …).
+const juce::String& idOf(int index);
+
+// The process-wide item lists, built once and shared by the parameters, the editor and the
+// preset code.
+const juce::StringArray& typeNames();
+const juce::StringArray& noteKorvaNames();
+const juce::StringArray& holdMoveNames();
+const juce::StringArray& moveRateNames();
+const juce::StringArray& algorithmNames();
+const juce::StringArray& waveNames();
+// Display names of the note values a synced LFO steps through (not a parameter).
+const juce::StringArray& lfoSyncNames();
+
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+// A choice index from a raw parameter value: truncated toward zero, limited to the list.
+inline int choiceIndex(float raw, int numItems)
+{
+    const int i = static_cast<int>(raw);
+    return i < 0 ? 0 : (i >= numItems ? numItems - 1 : i);
+}
+
+inline bool isOn(float raw) { return raw > 0.5f; }
+
+} // namespace kf::params

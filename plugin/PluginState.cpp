@@ -1,0 +1,43 @@
+#include "plugin/PluginState.h"
+
+namespace kf
+{
+
+void writeStateBinary(const juce::ValueTree& tree, juce::MemoryBlock& dest)
+{
+    dest.reset();
+    if (auto xml = tree.createXml())
+    {
+        {
+            juce::MemoryOutputStream out(dest, false);
+            out.writeInt(static_cast<int>(kStateMagic));
+            out.writeInt(0);
+            xml->writeTo(out, juce::XmlElement::TextFormat().singleLine());
+            out.writeByte(0);
+        }
+        const auto length = static_cast<juce::uint32>(dest.getSize() - 9);
+        auto* bytes = static_cast<juce::uint8*>(dest.getData());
+        for (int i = 0; i < 4; ++i)
+            bytes[4 + i] = static_cast<juce::uint8>(length >> (8 * i));
+    }
+}
+
+juce::ValueTree readStateBinary(const void* data, int sizeInBytes, const juce::String& expectedType)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return {};
+    const auto* bytes = static_cast<const juce::uint8*>(data);
+    if (juce::ByteOrder::littleEndianInt(bytes) != kStateMagic)
+        return {};
+    const juce::uint32 length = juce::ByteOrder::littleEndianInt(bytes + 4);
+    if (length == 0 || (length & 0x80000000u) != 0)
+        return {};
+    const int textBytes = juce::jmin(sizeInBytes - 8, static_cast<int>(length));
+    const juce::String text = juce::String::fromUTF8(reinterpret_cast<const char*>(bytes + 8), textBytes);
+    const auto xml = juce::parseXML(text);
+    if (xml == nullptr || !xml->hasTagName(expectedType))
+        return {};
+    return juce::ValueTree::fromXml(*xml);
+}
+
+} // namespace kf
