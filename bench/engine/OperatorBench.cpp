@@ -1,0 +1,102 @@
+// Operator kernels and whole operator passes, in nanoseconds per sample.
+//
+// Each kernel benchmark runs one 64-sample block per iteration; the "ns_per_sample"
+// counter is the time of one operator sample. The pass benchmarks run all six operators
+// of one algorithm for a block; their counter is the time per note sample (six operators).
+
+#include "engine/OperatorKernel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+
+namespace
+{
+
+constexpr int32_t kUnity = 1 << 24;
+
+void setSamplesCounter(benchmark::State& state)
+{
+    state.counters["ns_per_sample"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kf::kFmBlockSize * 1e-9,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+kf::OpState makeOp(int column, int wave, int feedback, int32_t freq)
+{
+    kf::OpState op;
+    kf::startOperator(op, column, wave, feedback);
+    op.gain0 = kUnity / 2;
+    op.gain1 = kUnity;
+    op.freq = freq;
+    return op;
+}
+
+struct KernelCase
+{
+    kf::OpKernel kernel;
+    int wave;
+    int feedback; // the operator's own FEEDBACK
+    bool input;
+    bool algFeedback;
+};
+
+void runKernelBench(benchmark::State& state, KernelCase c)
+{
+    kf::buildFmTables();
+    kf::OpState op = makeOp(0, c.wave, c.feedback, 153791);
+    kf::AlgFeedback alg{c.algFeedback ? 2 : kf::kFeedbackOff, 0, 0};
+    kf::FmBlock input{};
+    for (int j = 0; j < kf::kFmBlockSize; ++j)
+        input[static_cast<size_t>(j)] = kf::sinLookup(j << 18) >> 1;
+    kf::FmBlock dest{};
+    for (auto _ : state)
+    {
+        kf::runOperatorKernel(c.kernel, op, alg, c.input ? input.data() : nullptr, c.algFeedback, dest.data(), true);
+        op.phase = static_cast<int32_t>(static_cast<uint32_t>(op.phase) + 64u * static_cast<uint32_t>(op.freq));
+        benchmark::DoNotOptimize(dest.data());
+        benchmark::ClobberMemory();
+    }
+    setSamplesCounter(state);
+}
+
+void BM_PureSine(benchmark::State& s) { runKernelBench(s, {kf::OpKernel::pureSine, 0, 0, false, false}); }
+void BM_ModulatedSine(benchmark::State& s) { runKernelBench(s, {kf::OpKernel::modulatedSine, 0, 0, true, false}); }
+void BM_FeedbackSine(benchmark::State& s) { runKernelBench(s, {kf::OpKernel::feedbackSine, 0, 0, false, true}); }
+void BM_GeneralSineOwnFeedback(benchmark::State& s) { runKernelBench(s, {kf::OpKernel::general, 0, 5, true, false}); }
+void BM_GeneralQuarterSine2x(benchmark::State& s) { runKernelBench(s, {kf::OpKernel::general, 7, 0, true, false}); }
+void BM_GeneralNoise(benchmark::State& s) { runKernelBench(s, {kf::OpKernel::general, 8, 0, false, false}); }
+void BM_GeneralPitchedNoise(benchmark::State& s) { runKernelBench(s, {kf::OpKernel::general, 9, 0, true, false}); }
+
+BENCHMARK(BM_PureSine);
+BENCHMARK(BM_ModulatedSine);
+BENCHMARK(BM_FeedbackSine);
+BENCHMARK(BM_GeneralSineOwnFeedback);
+BENCHMARK(BM_GeneralQuarterSine2x);
+BENCHMARK(BM_GeneralNoise);
+BENCHMARK(BM_GeneralPitchedNoise);
+
+// A whole six-operator pass of one algorithm (all sine waves, all operators sounding,
+// voice feedback 5), as a note runs it each block.
+void BM_OperatorPass(benchmark::State& state)
+{
+    kf::buildFmTables();
+    const int algorithm = static_cast<int>(state.range(0)) - 1;
+    std::array<kf::OpState, 6> ops;
+    for (int c = 0; c < 6; ++c)
+        ops[static_cast<size_t>(c)] = makeOp(c, 0, 0, 153791 + 20000 * c);
+    kf::AlgFeedback alg{kf::feedbackShiftFor(5), 0, 0};
+    kf::FmBlock bus1{}, bus2{}, output{};
+    for (auto _ : state)
+    {
+        output.fill(0);
+        kf::renderOperators(algorithm, ops, alg, bus1, bus2, output.data());
+        benchmark::DoNotOptimize(output.data());
+        benchmark::ClobberMemory();
+    }
+    setSamplesCounter(state);
+}
+BENCHMARK(BM_OperatorPass)->Arg(1)->Arg(5)->Arg(32)->ArgName("algorithm");
+
+} // namespace
