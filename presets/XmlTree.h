@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kf
+{
+
+// The element structure of an XML text, as far as preset documents need it: tags, attributes
+// in document order and child elements. Text, comments and processing instructions are
+// checked and dropped.
+//
+// Preset files come from anywhere, so this reader is deliberately small and strict: it never
+// recurses (nesting is limited by `maxDepth`), reads no document type declaration and so
+// expands no user-defined entities, and refuses text that is not well-formed UTF-8 XML.
+struct XmlTree
+{
+    struct Element
+    {
+        std::string tag;
+        std::vector<std::pair<std::string, std::string>> attributes; // names and decoded values
+        std::vector<int> children;                                   // indices into `elements`
+
+        // The value of the attribute with exactly this name, or nothing.
+        const std::string* attribute(std::string_view name) const;
+    };
+
+    std::vector<Element> elements; // element 0 is the root
+
+    const Element& root() const { return elements.front(); }
+    const Element& at(int index) const { return elements[static_cast<size_t>(index)]; }
+};
+
+// Nothing when the text is not a well-formed document or nests deeper than `maxDepth`.
+std::optional<XmlTree> parseXmlTree(std::string_view utf8, int maxDepth);
+
+} // namespace kf
