@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The main job: install what is missing, build Release, install the VST3 into ~/.vst3 and
+# render a demo phrase with korva-render.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+
+"$root/scripts/install-deps.sh" build
+mkdir -p "$root/out"
+configure "$root/out/release" -DKORVA_BUILD_TESTS=OFF -DKORVA_BUILD_BENCH=OFF
+cmake --build "$root/out/release" --target KorvaFm_VST3 KorvaFm_Standalone korva-render -j"$jobs"
+
+artefacts="$root/build/release/plugin/KorvaFm_artefacts/Release"
+bundle="$artefacts/VST3/KORVA FM.vst3"
+mkdir -p "$HOME/.vst3"
+rm -rf "$HOME/.vst3/KORVA FM.vst3"
+cp -r "$bundle" "$HOME/.vst3/"
+
+wav="$root/out/korva-demo.wav"
+"$root/build/release/tools/korva-render" --out "$wav" --demo
+
+echo
+echo "VST3 plug-in:    $HOME/.vst3/KORVA FM.vst3"
+echo "Standalone app:  $artefacts/Standalone/KORVA FM"
+echo "Demo WAV:        $wav"

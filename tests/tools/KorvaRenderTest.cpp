@@ -1,0 +1,183 @@
+// korva-render run as a user runs it: a separate process, files in, WAV out.
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace
+{
+
+struct RunResult
+{
+    int exitCode = -1;
+    juce::String output;
+};
+
+RunResult runRender(const juce::StringArray& args)
+{
+    juce::StringArray command{KORVA_RENDER_EXE};
+    command.addArray(args);
+    juce::ChildProcess process;
+    RunResult r;
+    if (!process.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return r;
+    r.output = process.readAllProcessOutput();
+    process.waitForProcessToFinish(60000);
+    r.exitCode = static_cast<int>(process.getExitCode());
+    return r;
+}
+
+struct WavInfo
+{
+    bool ok = false;
+    bool isFloat = false;
+    unsigned bits = 0, channels = 0;
+    double rate = 0;
+    juce::int64 length = 0;
+    juce::AudioBuffer<float> audio;
+};
+
+WavInfo readWav(const juce::File& f)
+{
+    WavInfo info;
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader(wav.createReaderFor(f.createInputStream().release(), true));
+    if (reader == nullptr)
+        return info;
+    info.ok = true;
+    info.isFloat = reader->usesFloatingPointData;
+    info.bits = reader->bitsPerSample;
+    info.channels = reader->numChannels;
+    info.rate = reader->sampleRate;
+    info.length = reader->lengthInSamples;
+    info.audio.setSize(int(info.channels), int(info.length));
+    reader->read(&info.audio, 0, int(info.length), 0, true, true);
+    return info;
+}
+
+class KorvaRender : public ::testing::Test
+{
+protected:
+    juce::TemporaryFile dirHolder;
+    juce::File dir;
+    void SetUp() override
+    {
+        dir = dirHolder.getFile();
+        ASSERT_TRUE(dir.createDirectory());
+    }
+    void TearDown() override { dir.deleteRecursively(); }
+    juce::String path(const char* name) const { return dir.getChildFile(name).getFullPathName(); }
+};
+
+TEST_F(KorvaRender, BadInputFailsWithOneLineAndNoFile)
+{
+    const juce::File damaged = dir.getChildFile("damaged.mid");
+    const char junk[] = "MThd\0\0\0\6\0\1\0\2\0\x60MTrk\0\0\0\xff\x90";
+    damaged.replaceWithData(junk, sizeof(junk) - 1);
+
+    struct Case
+    {
+        juce::StringArray args;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {{"--midi", path("missing.mid")}, "missing.mid"},
+        {{"--midi", damaged.getFullPathName()}, "damaged.mid"},
+        {{"--set", "no_such_param=1"}, "no_such_param"},
+        {{"--set", "tone=loud"}, "tone"},
+        {{"--rate", "7999"}, "--rate"},
+        {{"--rate", "400000"}, "--rate"},
+        {{"--rate", "fast"}, "--rate"},
+        {{"--block", "0"}, "--block"},
+        {{"--block", "65537"}, "--block"},
+        {{"--notes", "60:100:0"}, "60:100:0"},
+        {{"--notes", "200:100:0:1"}, "200:100:0:1"},
+        {{"--frobnicate"}, "--frobnicate"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.args.joinIntoString(" "));
+        const juce::File out = dir.getChildFile("out.wav");
+        juce::StringArray args{"--out", out.getFullPathName()};
+        args.addArray(c.args);
+        const RunResult r = runRender(args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.output.contains(c.mentions)) << r.output;
+        EXPECT_EQ(r.output.trim().indexOfChar('\n'), -1) << "more than one line: " << r.output;
+        EXPECT_FALSE(out.exists());
+    }
+}
+
+TEST_F(KorvaRender, WritesFloatStereoOfExactLength)
+{
+    const juce::String out = path("notes.wav");
+    const RunResult r = runRender({"--out", out, "--notes", "60:100:0.5:1.0,64:90:0.25:0.5", "--rate", "44100",
+                                   "--tail", "2"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const WavInfo w = readWav(juce::File(out));
+    ASSERT_TRUE(w.ok);
+    EXPECT_TRUE(w.isFloat);
+    EXPECT_EQ(w.bits, 32u);
+    EXPECT_EQ(w.channels, 2u);
+    EXPECT_DOUBLE_EQ(w.rate, 44100.0);
+    EXPECT_EQ(w.length, juce::int64(3.5 * 44100)); // last note ends at 1.5 s, plus 2 s tail
+}
+
+TEST_F(KorvaRender, OutputDoesNotDependOnBlockSize)
+{
+    const char* notes = "60:100:0:0.3,67:80:0.1:0.4,72:127:0.2001:0.05";
+    const juce::String a = path("a.wav"), b = path("b.wav"), c = path("c.wav");
+    ASSERT_EQ(runRender({"--out", a, "--notes", notes, "--block", "512", "--tail", "0.5"}).exitCode, 0);
+    ASSERT_EQ(runRender({"--out", b, "--notes", notes, "--block", "37", "--tail", "0.5"}).exitCode, 0);
+    ASSERT_EQ(runRender({"--out", c, "--notes", notes, "--block", "1", "--tail", "0.5"}).exitCode, 0);
+    juce::MemoryBlock ma, mb, mc;
+    juce::File(a).loadFileAsData(ma);
+    juce::File(b).loadFileAsData(mb);
+    juce::File(c).loadFileAsData(mc);
+    EXPECT_GT(ma.getSize(), 44u);
+    EXPECT_TRUE(ma == mb);
+    EXPECT_TRUE(ma == mc);
+}
+
+// Format 1, two tracks: a tempo map (120 BPM, then 60 BPM from beat 2) and notes written with
+// running status. 96 ticks per quarter.
+juce::MemoryBlock tinyMidiFile()
+{
+    juce::MidiMessageSequence tempo;
+    tempo.addEvent(juce::MidiMessage::tempoMetaEvent(500000), 0);
+    tempo.addEvent(juce::MidiMessage::tempoMetaEvent(1000000), 192);
+    juce::MidiMessageSequence notes;
+    notes.addEvent(juce::MidiMessage::noteOn(1, 60, juce::uint8(100)), 0);
+    notes.addEvent(juce::MidiMessage::noteOn(1, 60, juce::uint8(0)), 96);   // 0.5 s
+    notes.addEvent(juce::MidiMessage::noteOn(1, 64, juce::uint8(100)), 192); // 1.0 s
+    notes.addEvent(juce::MidiMessage::noteOn(1, 64, juce::uint8(0)), 288);   // 2.0 s (60 BPM)
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote(96);
+    file.addTrack(tempo);
+    file.addTrack(notes);
+    juce::MemoryOutputStream out;
+    file.writeTo(out, 1);
+    return out.getMemoryBlock();
+}
+
+TEST_F(KorvaRender, MidiFileTempoChangesTiming)
+{
+    const juce::File mid = dir.getChildFile("tiny.mid");
+    mid.replaceWithData(tinyMidiFile().getData(), tinyMidiFile().getSize());
+    const juce::String out = path("midi.wav");
+    const RunResult r = runRender({"--out", out, "--midi", mid.getFullPathName(), "--tail", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const WavInfo w = readWav(juce::File(out));
+    ASSERT_TRUE(w.ok);
+    EXPECT_EQ(w.length, juce::int64(3.0 * 48000)); // last note-off at 2 s, plus 1 s
+}
+
+TEST_F(KorvaRender, DemoRendersByDefault)
+{
+    const juce::String out = path("demo.wav");
+    const RunResult r = runRender({"--out", out, "--tail", "0.1"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const WavInfo w = readWav(juce::File(out));
+    ASSERT_TRUE(w.ok);
+    EXPECT_GT(w.length, 48000 * 4);
+}
+
+} // namespace
