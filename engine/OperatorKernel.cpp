@@ -52,6 +52,7 @@ void pureSineKernel(const OpState& op, int32_t* dest) noexcept
     const uint32_t freq = u32(op.freq);
     int64_t gain = op.gain0;
     uint32_t phase = u32(op.phase);
+#pragma GCC unroll 8
     for (int j = 0; j < kFmBlockSize; ++j)
     {
         gain += step;
@@ -69,6 +70,7 @@ void modulatedSineKernel(const OpState& op, const int32_t* input, int32_t* dest)
     const uint32_t freq = u32(op.freq);
     int64_t gain = op.gain0;
     uint32_t phase = u32(op.phase);
+#pragma GCC unroll 8
     for (int j = 0; j < kFmBlockSize; ++j)
     {
         gain += step;
@@ -143,7 +145,9 @@ struct PitchedNoiseWave
     }
 };
 
-template <bool Add, typename Wave>
+// Feedback = whether either feedback term is active this block. Without it the histories
+// are still recorded but no sample waits on the previous one.
+template <bool Add, bool Feedback, typename Wave>
 void generalKernel(OpState& op, AlgFeedback& alg, const int32_t* input, bool algFeedback, int32_t* dest,
                    Wave& wave) noexcept
 {
@@ -166,7 +170,9 @@ void generalKernel(OpState& op, AlgFeedback& alg, const int32_t* input, bool alg
     for (int j = 0; j < kFmBlockSize; ++j)
     {
         gain += step;
-        const uint32_t m = u32(in[j]) + (feedbackTerm(h0, h1, opBits) & opMask) + (feedbackTerm(a0, a1, algBits) & algMask);
+        uint32_t m = u32(in[j]);
+        if constexpr (Feedback)
+            m += (feedbackTerm(h0, h1, opBits) & opMask) + (feedbackTerm(a0, a1, algBits) & algMask);
         const int32_t out = applyGain(wave.next(phase + m), gain);
         store<Add>(dest, j, out);
         h0 = h1;
@@ -182,6 +188,16 @@ void generalKernel(OpState& op, AlgFeedback& alg, const int32_t* input, bool alg
         alg.hist0 = a0;
         alg.hist1 = a1;
     }
+}
+
+template <bool Add, typename Wave>
+void generalKernel(OpState& op, AlgFeedback& alg, const int32_t* input, bool algFeedback, int32_t* dest,
+                   Wave& wave) noexcept
+{
+    if (algFeedback || op.fbShift < kFeedbackOff)
+        generalKernel<Add, true>(op, alg, input, algFeedback, dest, wave);
+    else
+        generalKernel<Add, false>(op, alg, input, algFeedback, dest, wave);
 }
 
 template <bool Add>

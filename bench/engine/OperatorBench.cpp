@@ -1,8 +1,8 @@
 // Operator kernels and whole operator passes, in nanoseconds per sample.
 //
-// Each kernel benchmark runs one 64-sample block per iteration; the "ns_per_sample"
+// Each kernel benchmark runs one 64-sample block per iteration; the "per_sample"
 // counter is the time of one operator sample. The pass benchmarks run all six operators
-// of one algorithm for a block; their counter is the time per note sample (six operators).
+// of one algorithm for a block; their "per_sample" counter is the time per note sample (six operators).
 
 #include "engine/OperatorKernel.h"
 
@@ -18,9 +18,9 @@ constexpr int32_t kUnity = 1 << 24;
 
 void setSamplesCounter(benchmark::State& state)
 {
-    state.counters["ns_per_sample"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kf::kFmBlockSize * 1e-9,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Samples per second, inverted: seconds per sample (printed with an SI prefix, n = ns).
+    state.counters["per_sample"] = benchmark::Counter(static_cast<double>(state.iterations()) * kf::kFmBlockSize,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 kf::OpState makeOp(int column, int wave, int feedback, int32_t freq)
