@@ -1,6 +1,7 @@
 #include "plugin/VoicePreparation.h"
 
 #include "engine/AlgorithmTable.h"
+#include "engine/OperatorKernel.h"
 #include "plugin/Limit.h"
 #include "plugin/MacroMapping.h"
 
@@ -10,10 +11,8 @@ namespace kf
 namespace
 {
 
-constexpr int kMaxWave = 9;
 constexpr int kMaxOpFeedback = 7;
-constexpr int kFeedbackOffShift = 16; // a shift so large that the feedback term vanishes
-constexpr int kTransposeCentre = 24;  // transpose byte 24 = no transpose, 0..48 = +-2 octaves
+constexpr int kTransposeCentre = 24; // transpose byte 24 = no transpose, 0..48 = +-2 octaves
 
 int typeIndexOf(const SynthSettings& s)
 {
@@ -76,9 +75,9 @@ void prepareVoice(const SynthSettings& s, const TypeVoices& typeVoices, Prepared
     {
         const size_t col = static_cast<size_t>(VoiceParams::kNumOps - 1 - n);
         const int fb = limitTo(s.opFeedback[static_cast<size_t>(n)], 0, kMaxOpFeedback);
-        out.wave[col] = limitTo(s.opWave[static_cast<size_t>(n)], 0, kMaxWave);
+        out.wave[col] = limitTo(s.opWave[static_cast<size_t>(n)], 0, kNumOpWaves - 1);
         out.feedback[col] = fb;
-        out.feedbackShift[col] = fb == 0 ? kFeedbackOffShift : 8 - fb; // FEEDBACK 1..7 -> shift 7..1
+        out.feedbackShift[col] = feedbackShiftFor(fb); // 16 off, FEEDBACK 1..7 -> shift 7..1
     }
 
     out.lengthScale = lengthScale(s.length);
