@@ -273,6 +273,28 @@ TEST(NotePanner, PositionJumpCrossFadesWithoutAClick)
     }
 }
 
+TEST(NotePanner, FilterCrossFadesFromOldToNewAcrossTheBlock)
+{
+    // A 6 kHz tone at full right (left ear shadowed: nearly silent), then straight ahead from
+    // block 10 (left ear open). The left ear brightens through block 10 and stays bright.
+    const std::vector<float> in = sine(16, 6000.0, 48000.0);
+    NotePanner p;
+    const Stereo out = render(
+        p, in, [](size_t b) { return b < 10 ? 1.0f : 0.0f; }, [](size_t) { return -1.0f; });
+    const auto peakIn = [&](size_t from, size_t to)
+    {
+        double m = 0.0;
+        for (size_t i = from; i < to; ++i)
+            m = std::max(m, std::fabs(static_cast<double>(out.left[i])));
+        return m;
+    };
+    const size_t jump = 10 * kBlock;
+    EXPECT_LT(peakIn(jump - 8, jump), 0.01);                   // still shadowed
+    EXPECT_LT(peakIn(jump, jump + 6), 0.4);                    // mostly the old filter
+    EXPECT_GT(peakIn(jump + kBlock - 6, jump + kBlock), 0.6);  // mostly the new filter
+    EXPECT_GT(peakIn(jump + kBlock, jump + 3 * kBlock), 0.99); // the new filter alone
+}
+
 TEST(NotePanner, ResetStartsLikeANewPanner)
 {
     const std::vector<float> noise = []
