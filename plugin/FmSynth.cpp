@@ -1,21 +1,60 @@
 #include "plugin/FmSynth.h"
 
+#include "engine/FmTables.h"
+#include "plugin/MacroMapping.h"
+#include "plugin/Placement.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace kf
 {
 
-FmSynth::FmSynth() { resetVoices(); }
+namespace
+{
+constexpr double kStealFadeSeconds = 0.005;
+}
+
+FmSynth::FmSynth() : typeVoices(std::make_unique<TypeVoices>(makeTypeVoices()))
+{
+    buildFmTables();
+    for (auto& v : voices)
+        v = std::make_unique<FmVoice>();
+    prepare(48000.0);
+    resetVoices();
+    // Construction seeds the phrase generator differently from a reset.
+    phraseRandom.setSeed(kPhraseRandomSeedAtConstruction);
+}
 
 void FmSynth::prepare(double sr)
 {
     sampleRate = sr > 0.0 ? sr : 48000.0;
+    for (auto& v : voices)
+        v->prepare(sampleRate);
 }
 
 void FmSynth::resetVoices()
 {
+    for (auto& v : voices)
+        v->reset();
     noteStarts = 0;
     phraseClock = 0;
+    phases = MotionPhases{};
+    phraseRandom.setSeed(kPhraseRandomSeedAtReset);
+    firstPhrase = true;
     pitchBend = 8192;
     sustain = false;
+}
+
+int FmSynth::activeVoiceCount() const
+{
+    return static_cast<int>(std::count_if(voices.begin(), voices.end(), [](const auto& v) { return v->active; }));
+}
+
+int FmSynth::soundingVoiceCount() const
+{
+    return static_cast<int>(
+        std::count_if(voices.begin(), voices.end(), [](const auto& v) { return v->active && !v->fading; }));
 }
 
 void FmSynth::handleMidiEvent(const uint8_t* data, int size)
@@ -56,20 +95,174 @@ void FmSynth::handleMidiEvent(const uint8_t* data, int size)
     }
 }
 
-void FmSynth::sustainChanged(bool down) { sustain = down; }
+void FmSynth::sustainChanged(bool down)
+{
+    if (sustain && !down)
+        for (auto& v : voices)
+            if (v->active && !v->fading && v->keyReleased && !v->released)
+                v->releaseRequested = true;
+    sustain = down;
+}
 
-void FmSynth::releaseAll() {}
+void FmSynth::releaseAll()
+{
+    for (auto& v : voices)
+        if (v->active && !v->released)
+        {
+            v->keyReleased = true;
+            v->releaseRequested = true;
+        }
+}
 
-void FmSynth::noteOn(int, int) { ++noteStarts; }
+void FmSynth::noteOff(int key)
+{
+    for (auto& v : voices)
+        if (v->active && !v->fading && v->note == key && !v->keyReleased)
+        {
+            v->keyReleased = true;
+            if (!sustain)
+                v->releaseRequested = true;
+        }
+}
 
-void FmSynth::noteOff(int) {}
+void FmSynth::noteOn(int key, int velocity)
+{
+    key = std::clamp(key, 0, 127);
+    velocity = std::clamp(velocity, 0, 127);
 
-void FmSynth::renderRange(juce::AudioBuffer<float>& output, int start, int count, juce::AudioBuffer<float>&)
+    // 1. Stealing: at 16 sounding notes the oldest one fades out.
+    if (soundingVoiceCount() >= kMaxSounding)
+    {
+        FmVoice* oldest = nullptr;
+        for (auto& v : voices)
+            if (v->active && !v->fading && (oldest == nullptr || v->startNumber < oldest->startNumber))
+                oldest = v.get();
+        if (oldest != nullptr)
+        {
+            oldest->fading = true;
+            oldest->fadeGain = 1.0f;
+            oldest->fadeLength = static_cast<int>(std::lround(sampleRate * kStealFadeSeconds));
+            oldest->fadeStep = 1.0f / static_cast<float>(std::max(oldest->fadeLength, 1));
+        }
+    }
+
+    // 2. Allocation: the first free slot, else the oldest slot whatever its state.
+    FmVoice* slot = nullptr;
+    for (auto& v : voices)
+        if (!v->active)
+        {
+            slot = v.get();
+            break;
+        }
+    if (slot == nullptr)
+        for (auto& v : voices)
+            if (slot == nullptr || v->startNumber < slot->startNumber)
+                slot = v.get();
+
+    // 3. Group count: a note that finds no other held note starts a phrase.
+    int held = 0;
+    for (auto& v : voices)
+        if (v.get() != slot && v->active && !v->fading && !v->released && !v->releaseRequested)
+            ++held;
+    if (held == 0)
+    {
+        phraseClock = 0;
+        counters.startPhrase();
+        startMotionPhrase(firstPhrase, phases, phraseRandom);
+    }
+
+    // 4.-5. The slot sounds from here; its place follows the NOTE KORVA rule.
+    FmVoice& v = *slot;
+    v.active = true;
+    v.offset = noteKorvaOffset(settings.noteKorvaRule, key, counters);
+    v.base = basePlace(settings, v.offset);
+
+    // 6. Slot fields.
+    v.velocity = velocity;
+    v.startIndex = held;
+    v.motionTime0 = phraseClock;
+    v.samplesDone = 0;
+    v.displayX.store(v.base.x, std::memory_order_relaxed);
+    v.displayY.store(v.base.y, std::memory_order_relaxed);
+    v.displayVelocity.store(velocity, std::memory_order_relaxed);
+    v.displayNote.store(key, std::memory_order_relaxed);
+    v.keyReleased = v.released = v.releaseRequested = v.fading = false;
+    v.fadeGain = 1.0f;
+    v.note = key;
+    v.startNumber = ++noteStarts;
+    v.readPos = FmVoice::kBlock;
+    v.quietBlocks = 0;
+
+    // 7. The voice record and operator settings from the TYPE or the imported voice.
+    prepareVoice(settings, *typeVoices, prepared);
+
+    // 8. The engine note.
+    NoteStart start;
+    start.key = std::clamp(key + prepared.transpose, 0, 127);
+    start.velocity = velocity;
+    start.pitchOffset = prepared.pitchOffset;
+    start.wave = prepared.wave;
+    start.feedback = prepared.feedback;
+    start.lengthScale = lengthScale(settings.length);
+    start.rateRatio = rateRatioFor(sampleRate);
+    v.startNote(prepared.params, start, settings, sampleRate);
+}
+
+void FmSynth::endSlot(FmVoice& v)
+{
+    v.active = false;
+    v.displayNote.store(-1, std::memory_order_relaxed);
+}
+
+void FmSynth::renderRange(juce::AudioBuffer<float>& output, int start, int count, juce::AudioBuffer<float>& send)
 {
     if (count <= 0 || output.getNumChannels() == 0)
         return;
-    // No voices sound yet: the range stays as the processor cleared it.
-    juce::ignoreUnused(start);
+    float* out0 = output.getWritePointer(0, start);
+    float* out1 = output.getNumChannels() > 1 ? output.getWritePointer(1, start) : nullptr;
+    const bool useSend = settings.spatialOn && send.getNumChannels() >= 2;
+    float* send0 = useSend ? send.getWritePointer(0, start) : nullptr;
+    float* send1 = useSend ? send.getWritePointer(1, start) : nullptr;
+    const int32_t pitchWord = enginePitchWord();
+
+    for (auto& slot : voices)
+    {
+        FmVoice& v = *slot;
+        for (int i = 0; i < count && v.active; ++i)
+        {
+            if (v.readPos >= FmVoice::kBlock)
+            {
+                if (v.released && v.quietBlocks >= 4)
+                {
+                    endSlot(v);
+                    break;
+                }
+                v.renderBlock32(settings, phases, pitchWord, sampleRate);
+            }
+            float l = v.left[static_cast<size_t>(v.readPos)];
+            float r = v.right[static_cast<size_t>(v.readPos)];
+            ++v.readPos;
+            if (v.fading)
+            {
+                v.fadeGain -= v.fadeStep;
+                if (v.fadeGain <= 0.0f)
+                {
+                    v.fadeGain = 0.0f;
+                    endSlot(v);
+                }
+                l *= v.fadeGain;
+                r *= v.fadeGain;
+            }
+            out0[i] += l;
+            if (out1 != nullptr)
+                out1[i] += r;
+            if (send0 != nullptr)
+            {
+                send0[i] += l;
+                send1[i] += r;
+            }
+        }
+    }
     phraseClock += count;
 }
 

@@ -1,17 +1,26 @@
 #pragma once
 
+#include "plugin/FmVoice.h"
+#include "plugin/MotionPhases.h"
+#include "plugin/NoteKorva.h"
 #include "plugin/SynthSettings.h"
+#include "plugin/TypeTemplates.h"
+#include "plugin/VoicePreparation.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
 #include <cstdint>
+#include <memory>
 
 namespace kf
 {
 
-// The synthesizer inside the processor: MIDI dispatch, the note pool and the mix of the
-// voices into the block's output and the echo send. Everything here runs on the audio thread
-// except prepare.
+// The synthesizer inside the processor: MIDI dispatch, a fixed pool of 20 voice slots (16
+// sound at full level, the spare four let stolen notes fade out), phrases and placement
+// counters, and the mix of the voices into the block's output and the echo send. Everything
+// runs on the audio thread except construction and prepare; nothing allocates after
+// construction.
 class FmSynth
 {
 public:
@@ -39,20 +48,33 @@ public:
     bool isSustainDown() const { return sustain; }
     // The pitch word the voices get for the wheel: two thirds of the engine's own range.
     int enginePitchWord() const { return 8192 + (2 * (pitchBend - 8192)) / 3; }
-
-    // Hooks that let tests observe dispatch until the note pool exists.
     int64_t getNoteStarts() const { return noteStarts; }
+    int64_t getPhraseClock() const { return phraseClock; }
+    const MotionPhases& getMotionPhases() const { return phases; }
+    const TypeVoices& getTypeVoices() const { return *typeVoices; }
+
+    const FmVoice& voice(int slot) const { return *voices[static_cast<size_t>(slot)]; }
+    int activeVoiceCount() const;
+    int soundingVoiceCount() const; // active and not fading
 
 private:
     void sustainChanged(bool down);
     void releaseAll();
+    void endSlot(FmVoice& v);
 
+    std::array<std::unique_ptr<FmVoice>, kNumSlots> voices;
     SynthSettings settings;
     double sampleRate = 48000.0;
     int pitchBend = 8192;
     bool sustain = false;
     int64_t noteStarts = 0;
+    std::unique_ptr<TypeVoices> typeVoices;
+    MotionPhases phases;
+    juce::Random phraseRandom{kPhraseRandomSeedAtConstruction};
+    bool firstPhrase = true;
     int64_t phraseClock = 0;
+    PlacementCounters counters;
+    PreparedVoice prepared; // scratch for note starts, kept here so note-on needs no stack record copies
 };
 
 } // namespace kf

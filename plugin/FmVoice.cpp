@@ -1,0 +1,218 @@
+#include "plugin/FmVoice.h"
+
+#include "engine/AlgorithmTable.h"
+#include "plugin/Limit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kf
+{
+
+namespace
+{
+constexpr float kOutScale = 1.0f / 268435456.0f; // engine sample to float: 2^-28
+constexpr int32_t kQuietPeak = 900;              // a released block below this counts as quiet
+constexpr double kPlaceOctaves = 1.5;            // PLACE 100 at the far side: 1.5 octaves of level
+constexpr double kLogUnit = 16777216.0;          // 2^24
+
+// The level glide of a 32-sample block: the far-side channel is lowered by up to 6 dB as x
+// moves from prevX to x.
+template <typename Fn> void glide(float prevX, float x, Fn&& apply)
+{
+    for (int j = 0; j < FmVoice::kBlock; ++j)
+    {
+        const float b = prevX + (x - prevX) * static_cast<float>(j + 1) / static_cast<float>(FmVoice::kBlock);
+        const float g = 1.0f - 0.5f * std::abs(b);
+        apply(j, b, g);
+    }
+}
+} // namespace
+
+void FmVoice::prepare(double sampleRate)
+{
+    panner.prepare(sampleRate);
+    for (auto& p : carrierPanner)
+        p.prepare(sampleRate);
+}
+
+void FmVoice::reset()
+{
+    active = keyReleased = released = releaseRequested = fading = false;
+    fadeGain = 1.0f;
+    note = -1;
+    startNumber = 0;
+    readPos = kBlock;
+    quietBlocks = 0;
+    blockPos = kFmBlockSize;
+    displayNote.store(-1, std::memory_order_relaxed);
+}
+
+void FmVoice::startNote(const VoiceParams& record, const NoteStart& noteStart, const SynthSettings& settings,
+                        double sampleRate)
+{
+    (void)sampleRate;
+    fmNote.start(record, noteStart);
+    lfo.start();
+
+    // Carriers in placement order, OP1 first; each gets its own buffer for SPLIT.
+    carrierCount = 0;
+    columnDest.fill(nullptr);
+    for (int c = 5; c >= 0; --c)
+    {
+        if (!AlgorithmTable::isCarrier(fmNote.algorithm(), c))
+            continue;
+        carrierColumn[static_cast<size_t>(carrierCount)] = c;
+        columnDest[static_cast<size_t>(c)] = carrierBuf[static_cast<size_t>(carrierCount)].data();
+        ++carrierCount;
+    }
+    spread = splitActive(settings, carrierCount);
+
+    blockPos = kFmBlockSize;
+    quietBlocks = 0;
+    samplesDone = 0;
+    placeStarted = false;
+    readPos = kBlock;
+    place = base;
+    released = releaseRequested = false;
+    panner.reset();
+    if (spread)
+        for (auto& p : carrierPanner)
+            p.reset();
+}
+
+void FmVoice::startEngineBlock(const SynthSettings& settings, int32_t pitchWord, double sampleRate, int j)
+{
+    if (releaseRequested && !released)
+    {
+        fmNote.keyOff();
+        released = true;
+        releaseRequested = false;
+    }
+
+    const LfoSettings lfoSettings{settings.lfoHz, settings.vibrato, settings.timbre, settings.lfoDelayMs};
+    const LfoValues lfoValues = lfo.step(static_cast<double>(samplesDone + j) / sampleRate, sampleRate, lfoSettings);
+    fmNote.vibrato = lfoValues.vibrato;
+    fmNote.timbre = lfoValues.timbre;
+
+    // PLACE: a modulator's level follows the note's side of the field.
+    for (int c = 0; c < 6; ++c)
+    {
+        const float placeKnob = settings.opPlace[static_cast<size_t>(5 - c)]; // column 0 is OP6
+        int32_t offsetLevel = 0;
+        if (placeKnob > 0.0f && fmNote.isModulator(c))
+        {
+            const double amount = limitTo(static_cast<double>(placeKnob), 0.0, 100.0) / 100.0 * kPlaceOctaves *
+                                  static_cast<double>(place.x) * kLogUnit;
+            offsetLevel = static_cast<int32_t>(std::nearbyint(amount));
+        }
+        fmNote.placeOffset[static_cast<size_t>(c)] = offsetLevel;
+    }
+
+    blockOut.fill(0);
+    if (spread)
+    {
+        for (int n = 0; n < carrierCount; ++n)
+            carrierBuf[static_cast<size_t>(n)].fill(0);
+        fmNote.renderBlock(pitchWord, blockOut.data(), columnDest.data());
+        for (int n = 0; n < carrierCount; ++n)
+            for (int i = 0; i < kFmBlockSize; ++i)
+                blockOut[static_cast<size_t>(i)] += carrierBuf[static_cast<size_t>(n)][static_cast<size_t>(i)];
+    }
+    else
+    {
+        fmNote.renderBlock(pitchWord, blockOut.data());
+    }
+
+    if (released)
+    {
+        int32_t peak = 0;
+        for (int32_t s : blockOut)
+            peak = std::max(peak, s == INT32_MIN ? INT32_MAX : std::abs(s));
+        quietBlocks = peak < kQuietPeak ? quietBlocks + 1 : 0;
+    }
+    blockPos = 0;
+}
+
+void FmVoice::renderBlock32(const SynthSettings& settings, const MotionPhases& phases, int32_t pitchWord,
+                            double sampleRate)
+{
+    for (int j = 0; j < kBlock; ++j)
+    {
+        if (blockPos >= kFmBlockSize)
+            startEngineBlock(settings, pitchWord, sampleRate, j);
+        const auto pos = static_cast<size_t>(blockPos);
+        if (spread)
+            for (int n = 0; n < carrierCount; ++n)
+                carrierMono[static_cast<size_t>(n)][static_cast<size_t>(j)] =
+                    static_cast<float>(carrierBuf[static_cast<size_t>(n)][pos]) * kOutScale;
+        mono[static_cast<size_t>(j)] = static_cast<float>(blockOut[pos]) * kOutScale;
+        ++blockPos;
+    }
+    place32(settings, phases, sampleRate);
+    samplesDone += kBlock;
+    readPos = 0;
+}
+
+void FmVoice::place32(const SynthSettings& settings, const MotionPhases& phases, double sampleRate)
+{
+    base = basePlace(settings, offset);
+    if (!settings.spatialOn)
+    {
+        left = mono;
+        right = mono;
+        place = base;
+    }
+    else
+    {
+        place = settings.holdMove != 0
+                    ? holdMotion(settings, phases, MotionClock::fromSamples(motionTime0, samplesDone, sampleRate),
+                                 base, startIndex, velocity)
+                    : base;
+        const float distance = 2.0f * place.y - 1.0f;
+        if (!spread)
+        {
+            if (!placeStarted)
+            {
+                prevX = place.x;
+                placeStarted = true;
+            }
+            panner.process(mono.data(), left.data(), right.data(), place.x, distance);
+            glide(prevX, place.x,
+                  [&](int j, float b, float g)
+                  {
+                      if (b > 0.0f)
+                          left[static_cast<size_t>(j)] *= g;
+                      if (b < 0.0f)
+                          right[static_cast<size_t>(j)] *= g;
+                  });
+            prevX = place.x;
+        }
+        else
+        {
+            left.fill(0.0f);
+            right.fill(0.0f);
+            for (int n = 0; n < carrierCount; ++n)
+            {
+                const auto sn = static_cast<size_t>(n);
+                const float cx = splitCarrierX(place.x, n, carrierCount, settings.split);
+                if (!placeStarted)
+                    carrierPrevX[sn] = cx;
+                carrierPanner[sn].process(carrierMono[sn].data(), tmpLeft.data(), tmpRight.data(), cx, distance);
+                glide(carrierPrevX[sn], cx,
+                      [&](int j, float b, float g)
+                      {
+                          const auto sj = static_cast<size_t>(j);
+                          left[sj] += (b > 0.0f ? g : 1.0f) * tmpLeft[sj];
+                          right[sj] += (b < 0.0f ? g : 1.0f) * tmpRight[sj];
+                      });
+                carrierPrevX[sn] = cx;
+            }
+            placeStarted = true;
+        }
+    }
+    displayX.store(place.x, std::memory_order_relaxed);
+    displayY.store(place.y, std::memory_order_relaxed);
+}
+
+} // namespace kf

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "engine/FmNote.h"
+#include "engine/NoteLfo.h"
+#include "engine/NotePanner.h"
+#include "plugin/MotionPhases.h"
+#include "plugin/Placement.h"
+#include "plugin/SynthSettings.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+namespace kf
+{
+
+// One voice slot of the pool: an engine note with its LFO, its place in the field and its
+// panners, rendered as 32-sample stereo float blocks. The pool's bookkeeping fields are public
+// plain data; the rendering state is private.
+class FmVoice
+{
+public:
+    static constexpr int kBlock = 32;
+
+    // Pool state (the voice pool reads and writes these).
+    bool active = false;
+    bool keyReleased = false;
+    bool released = false;
+    bool releaseRequested = false;
+    bool fading = false;
+    int note = -1;
+    int velocity = 0;
+    int64_t startNumber = 0;
+    int fadeLength = 0;
+    float fadeGain = 1.0f;
+    float fadeStep = 0.0f;
+    int readPos = kBlock;
+    int quietBlocks = 0;
+
+    // Placement state.
+    Place offset;       // NOTE KORVA offset, fixed for the note's life
+    Place base;         // base place, recomputed every 32 samples
+    Place place;        // place of the current 32-sample block
+    int startIndex = 0; // other held notes at note start
+    int64_t motionTime0 = 0;
+    int64_t samplesDone = 0;
+
+    // The rendered block.
+    std::array<float, kBlock> left{}, right{};
+
+    // Display fields for the editor: written once per block, read without locks.
+    std::atomic<float> displayX{0.0f}, displayY{0.0f};
+    std::atomic<int> displayNote{-1}, displayVelocity{0};
+
+    // Message thread: prepares the panners for a sample rate.
+    void prepare(double sampleRate);
+    // Slot back to free (pool reset).
+    void reset();
+
+    // Starts the engine note and the voice's rendering state. The pool sets its own fields and
+    // the placement fields (offset, base, startIndex, motionTime0) before calling this.
+    void startNote(const VoiceParams& record, const NoteStart& noteStart, const SynthSettings& settings,
+                   double sampleRate);
+
+    // Renders the next 32 samples into left/right and sets readPos = 0.
+    void renderBlock32(const SynthSettings& settings, const MotionPhases& phases, int32_t pitchWord,
+                       double sampleRate);
+
+    bool isSpread() const { return spread; }
+    int getCarrierCount() const { return carrierCount; }
+    const FmNote& getNote() const { return fmNote; }
+
+private:
+    void startEngineBlock(const SynthSettings& settings, int32_t pitchWord, double sampleRate, int j);
+    void place32(const SynthSettings& settings, const MotionPhases& phases, double sampleRate);
+
+    FmNote fmNote;
+    NoteLfo lfo;
+    FmBlock blockOut{};
+    int blockPos = kFmBlockSize;
+    bool spread = false;
+    int carrierCount = 0;
+    std::array<int, 6> carrierColumn{};
+    std::array<FmBlock, 6> carrierBuf{};
+    std::array<int32_t*, 6> columnDest{};
+    std::array<float, kBlock> mono{};
+    std::array<std::array<float, kBlock>, 6> carrierMono{};
+    std::array<float, kBlock> tmpLeft{}, tmpRight{};
+    float prevX = 0.0f;
+    std::array<float, 6> carrierPrevX{};
+    bool placeStarted = false;
+    NotePanner panner;
+    std::array<NotePanner, 6> carrierPanner;
+};
+
+} // namespace kf
