@@ -59,6 +59,22 @@ const std::array<float, NotePanner::kTaps>& hannWindow()
     return window;
 }
 
+// π k for tap i (k = i - 16), the sinc's denominators; 1 at the centre, whose tap is set apart.
+const std::array<float, NotePanner::kTaps>& sincDenominators()
+{
+    static const std::array<float, NotePanner::kTaps> d = []
+    {
+        std::array<float, NotePanner::kTaps> v{};
+        for (int i = 0; i < NotePanner::kTaps; ++i)
+        {
+            const int k = i - NotePanner::kCentreTap;
+            v[static_cast<size_t>(i)] = k == 0 ? 1.0f : kPi * static_cast<float>(k);
+        }
+        return v;
+    }();
+    return d;
+}
+
 NotePanner::Taps identityTaps()
 {
     NotePanner::Taps t{};
@@ -142,17 +158,21 @@ NotePanner::Taps NotePanner::designShadow(float theta, float sampleRate)
     const float b = kOpenCutoffFraction * fs;
     const float fc = std::pow(kSideCutoffHz / b, std::fabs(std::sin(theta))) * b / fs;
 
+    // Windowed sinc: h = sin(2π fc k) / (π k), 2 fc at k = 0. The sines are the only calls;
+    // the divisions and window products then run as plain array loops.
+    const float w = 2.0f * kPi * fc;
     const auto& window = hannWindow();
+    const auto& piK = sincDenominators();
     Taps taps{};
-    float sum = 0.0f;
     for (int i = 0; i < kTaps; ++i)
-    {
-        const int k = i - kCentreTap;
-        const float kf = static_cast<float>(k);
-        const float h = k == 0 ? 2.0f * fc : std::sin(2.0f * kPi * fc * kf) / (kPi * kf);
-        taps[static_cast<size_t>(i)] = h * window[static_cast<size_t>(i)];
-        sum += taps[static_cast<size_t>(i)];
-    }
+        taps[static_cast<size_t>(i)] = std::sin(w * static_cast<float>(i - kCentreTap));
+    for (size_t i = 0; i < taps.size(); ++i)
+        taps[i] = taps[i] / piK[i] * window[i];
+    taps[kCentreTap] = 2.0f * fc * window[kCentreTap];
+
+    float sum = 0.0f;
+    for (float t : taps)
+        sum += t;
     if (sum > kMinTapSum)
         for (float& t : taps)
             t /= sum;
@@ -306,10 +326,19 @@ void NotePanner::process(const float* in, float* outLeft, float* outRight, float
     }
     else
     {
+        // The same arithmetic as delayFor, in three passes so the sine calls run back to
+        // back and the rest vectorises.
+        float theta[kBlockSize], sines[kBlockSize];
         for (int j = 0; j < kBlockSize; ++j)
         {
             const float f = static_cast<float>(j + 1) / static_cast<float>(kBlockSize);
-            const double t = delayFor(prevX + f * (x - prevX));
+            theta[j] = (prevX + f * (x - prevX)) * kHalfPi;
+        }
+        for (int j = 0; j < kBlockSize; ++j)
+            sines[j] = std::sin(theta[j]);
+        for (int j = 0; j < kBlockSize; ++j)
+        {
+            const double t = (sines[j] + theta[j]) * kItdSeconds * rate;
             dL[j] = limitDelay(t);
             dR[j] = limitDelay(-t);
         }
