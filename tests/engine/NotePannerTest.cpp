@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -293,6 +296,167 @@ TEST(NotePanner, FilterCrossFadesFromOldToNewAcrossTheBlock)
     EXPECT_LT(peakIn(jump, jump + 6), 0.4);                    // mostly the old filter
     EXPECT_GT(peakIn(jump + kBlock - 6, jump + kBlock), 0.6);  // mostly the new filter
     EXPECT_GT(peakIn(jump + kBlock, jump + 3 * kBlock), 0.99); // the new filter alone
+}
+
+// The panner written the plain way: one sample at a time, a rolling history with each
+// sample stored twice, a 32-tap dot product per filter and sample, the filters designed
+// inline. The block-wise panner must give the same bits.
+class PlainPanner
+{
+public:
+    explicit PlainPanner(double rate) : sampleRate(rate)
+    {
+        const size_t n = static_cast<size_t>(std::ceil(rate * 0.002)) + 4;
+        lineL.assign(n, 0.0f);
+        lineR.assign(n, 0.0f);
+    }
+
+    void process(const float* in, float* outL, float* outR, float x, float d)
+    {
+        const float halfPi = 3.14159265358979323846f * 0.5f;
+        if (!started)
+        {
+            prevX = x;
+            prevD = d;
+            choose(x, oldL, oldR);
+            oldLIdentity = x < 0.0f;
+            oldRIdentity = x >= 0.0f;
+            started = true;
+        }
+        Taps newL, newR;
+        choose(x, newL, newR);
+        const float gA = 1.0f / (prevD + 2.0f), gB = 1.0f / (d + 2.0f);
+        const int n = static_cast<int>(lineL.size());
+        for (int j = 0; j < 32; ++j)
+        {
+            const float f = static_cast<float>(j + 1) / 32.0f;
+            const float theta = (prevX + f * (x - prevX)) * halfPi;
+            const double t = (std::sin(theta) + theta) * 0.00026239068 * sampleRate;
+            const float delayL = static_cast<float>(std::clamp(t, 1.0, n - 2.0));
+            const float delayR = static_cast<float>(std::clamp(-t, 1.0, n - 2.0));
+            const float s = (gA + f * (gB - gA)) * in[j];
+            history[w] = history[w + 32] = s;
+            const float centre = history[w + 16];
+            const auto fir = [&](const Taps& taps)
+            {
+                float acc = 0.0f;
+                for (int k = 0; k < 32; ++k)
+                    acc += taps[static_cast<size_t>(k)] * history[w + 32 - k];
+                return acc;
+            };
+            const float oL = oldLIdentity ? centre : fir(oldL);
+            const float nL = x >= 0.0f ? fir(newL) : centre;
+            const float oR = oldRIdentity ? centre : fir(oldR);
+            const float nR = x < 0.0f ? fir(newR) : centre;
+            w = (w + 1) % 32;
+            outL[j] = tap(lineL, posL, delayL, nL * f + (1.0f - f) * oL);
+            outR[j] = tap(lineR, posR, delayR, nR * f + (1.0f - f) * oR);
+        }
+        oldL = newL;
+        oldR = newR;
+        oldLIdentity = x < 0.0f;
+        oldRIdentity = x >= 0.0f;
+        prevX = x;
+        prevD = d;
+    }
+
+private:
+    using Taps = NotePanner::Taps;
+
+    static float tap(std::vector<float>& line, int& p, float delay, float v)
+    {
+        const int n = static_cast<int>(line.size());
+        const float rp = static_cast<float>(p) - delay;
+        const float r = std::floor(rp);
+        const float frac = rp - r;
+        const int i0 = ((static_cast<int>(r) % n) + n) % n;
+        const float a0 = line[static_cast<size_t>(i0)];
+        const float a1 = line[static_cast<size_t>((i0 + 1) % n)];
+        line[static_cast<size_t>(p)] = v;
+        p = (p + 1) % n;
+        return (1.0f - frac) * a0 + frac * a1;
+    }
+
+    Taps design(float theta) const
+    {
+        const float pi = 3.14159265358979323846f;
+        const float fs = static_cast<float>(sampleRate);
+        const float b = 0.499f * fs;
+        const float fc = std::pow(1500.0f / b, std::fabs(std::sin(theta))) * b / fs;
+        Taps taps{};
+        float sum = 0.0f;
+        for (int i = 0; i < 32; ++i)
+        {
+            const int k = i - 16;
+            const float h = k == 0 ? 2.0f * fc : std::sin(2.0f * pi * fc * k) / (pi * k);
+            const float window = (std::cos(pi * k / 16.0f) + 1.0f) * 0.5f;
+            taps[static_cast<size_t>(i)] = h * window;
+            sum += taps[static_cast<size_t>(i)];
+        }
+        if (sum > 1e-8f)
+            for (float& t : taps)
+                t /= sum;
+        return taps;
+    }
+
+    void choose(float x, Taps& l, Taps& r) const
+    {
+        const float halfPi = 3.14159265358979323846f * 0.5f;
+        Taps identity{};
+        identity[16] = 1.0f;
+        l = x >= 0.0f ? design(x * halfPi) : identity;
+        r = x < 0.0f ? design(-x * halfPi) : identity;
+    }
+
+    double sampleRate;
+    float prevX = 0.0f, prevD = 0.0f;
+    bool started = false;
+    Taps oldL{}, oldR{};
+    bool oldLIdentity = false, oldRIdentity = true;
+    float history[64] = {};
+    int w = 0;
+    std::vector<float> lineL, lineR;
+    int posL = 0, posR = 0;
+};
+
+TEST(NotePanner, BlockProcessingGivesTheSameBitsAsThePlainWay)
+{
+    for (double rate : {48000.0, 8000.0, 44100.0})
+    {
+        SCOPED_TRACE(rate);
+        uint32_t seed = 777;
+        const auto next = [&seed]
+        {
+            seed = seed * 1664525u + 1013904223u;
+            return static_cast<float>(seed >> 8) / 8388608.0f - 1.0f; // -1 .. 1
+        };
+        NotePanner fast;
+        fast.prepare(rate);
+        PlainPanner plain(rate);
+        float x = 0.3f, d = -0.5f;
+        std::array<float, kBlock> in{}, fl{}, fr{}, pl{}, pr{};
+        for (int b = 0; b < 300; ++b)
+        {
+            // Still stretches, slow motion, jumps, and the exact centre.
+            const int kind = b / 20 % 4;
+            if (kind == 1)
+                x = std::clamp(x + 0.05f * next(), -1.0f, 1.0f);
+            else if (kind == 2)
+                x = next();
+            else if (kind == 3)
+                x = (b % 2) ? 0.0f : -1.0f;
+            d = b % 7 == 0 ? next() : d;
+            for (float& v : in)
+                v = next();
+            fast.process(in.data(), fl.data(), fr.data(), x, d);
+            plain.process(in.data(), pl.data(), pr.data(), x, d);
+            for (int j = 0; j < kBlock; ++j)
+            {
+                ASSERT_EQ(fl[static_cast<size_t>(j)], pl[static_cast<size_t>(j)]) << b << " " << j;
+                ASSERT_EQ(fr[static_cast<size_t>(j)], pr[static_cast<size_t>(j)]) << b << " " << j;
+            }
+        }
+    }
 }
 
 TEST(NotePanner, ResetStartsLikeANewPanner)
