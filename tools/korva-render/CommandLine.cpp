@@ -8,7 +8,9 @@ namespace kf::render
 
 const char* const kUsage =
     "usage: korva-render --out FILE.wav [--midi FILE.mid | --notes LIST | --demo] [--rate HZ] [--block N]\n"
-    "                    [--tempo BPM] [--tail SECONDS] [--set ID=VALUE]...\n"
+    "                    [--tempo BPM] [--tail SECONDS] [--type NAME] [--set ID=VALUE]...\n"
+    "                    [--state FILE] [--save-state FILE] [--preset FILE.kvfm [--index N]]\n"
+    "                    [--syx FILE [--voice N]]\n"
     "  --notes  KEY:VELOCITY:START:LENGTH items separated by commas, times in seconds\n"
     "  --set    a parameter by id in its own units (a choice by its index)\n";
 
@@ -75,6 +77,23 @@ Options parseCommandLine(const std::vector<std::string>& args)
                 throw UsageError(a, "'" + item + "' is not ID=VALUE");
             o.sets.emplace_back(item.substr(0, eq), item.substr(eq + 1));
         }
+        else if (a == "--type")
+            o.typeName = value();
+        else if (a == "--state")
+            o.stateFile = value();
+        else if (a == "--save-state")
+            o.saveStateFile = value();
+        else if (a == "--preset")
+            o.presetFile = value();
+        else if (a == "--syx")
+            o.syxFile = value();
+        else if (a == "--index" || a == "--voice")
+        {
+            const double n = number(1, 100000);
+            if (n != std::floor(n))
+                throw UsageError(a, "must be a whole number");
+            (a == "--index" ? o.presetIndex : o.syxVoice) = static_cast<int>(n);
+        }
         else if (a == "--help" || a == "-h")
             throw UsageError("korva-render", std::string("help requested\n") + kUsage);
         else
@@ -84,6 +103,8 @@ Options parseCommandLine(const std::vector<std::string>& args)
         throw UsageError("--out", "an output file is required");
     if (sources > 1)
         throw UsageError("--midi/--notes/--demo", "give only one of them");
+    if (!o.presetFile.empty() && !o.syxFile.empty())
+        throw UsageError("--preset/--syx", "give only one of them");
     if (sources == 0)
         o.demo = true;
     return o;

@@ -27,6 +27,13 @@ struct Options
     std::optional<double> tempo;
     double tail = 2.0;
     std::vector<std::pair<std::string, std::string>> sets; // id, value text, in order
+    std::string typeName;      // --type: a TYPE by its name
+    std::string stateFile;     // --state: restored as a host would, before everything else
+    std::string saveStateFile; // --save-state: the state after all other options
+    std::string presetFile;    // --preset FILE.kvfm
+    int presetIndex = 1;       // --index, 1-based
+    std::string syxFile;       // --syx FILE
+    int syxVoice = 1;          // --voice, 1-based
 };
 
 // Parses argv (without the program name). Throws UsageError.

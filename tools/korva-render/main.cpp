@@ -2,29 +2,12 @@
 
 #include "tools/korva-render/CommandLine.h"
 #include "tools/korva-render/RenderSession.h"
+#include "tools/korva-render/SoundSetup.h"
 
 #include <iostream>
 
 namespace
 {
-
-// Applies --set items through the same path presets use. Throws UsageError for an unknown id
-// or a value that is not a number.
-void applySets(KorvaFmProcessor& processor, const kf::render::Options& options)
-{
-    std::map<juce::String, float> values;
-    for (const auto& [id, text] : options.sets)
-    {
-        if (processor.getParameterState().getParameter(juce::String(id)) == nullptr)
-            throw kf::render::UsageError("--set " + id, "unknown parameter id");
-        double v = 0;
-        if (!kf::render::parseDouble(text, v))
-            throw kf::render::UsageError("--set " + id, "'" + text + "' is not a number");
-        values[juce::String(id)] = static_cast<float>(v);
-        processor.applyValues(values);
-        values.clear();
-    }
-}
 
 int run(const std::vector<std::string>& args)
 {
@@ -55,7 +38,9 @@ int run(const std::vector<std::string>& args)
         throw UsageError("--out", "the render would be longer than a WAV file can hold");
 
     KorvaFmProcessor processor;
-    applySets(processor, options);
+    setUpSound(processor, options);
+    if (!options.saveStateFile.empty())
+        saveState(processor, options.saveStateFile);
 
     const juce::File out = juce::File::getCurrentWorkingDirectory().getChildFile(options.outFile);
     juce::String error;

@@ -1,0 +1,113 @@
+#include "tools/korva-render/SoundSetup.h"
+
+#include "plugin/PluginState.h"
+#include "presets/Dx7Import.h"
+#include "presets/Dx7Presets.h"
+#include "presets/FileBytes.h"
+#include "presets/PackFile.h"
+#include "presets/PresetApply.h"
+#include "presets/SealedContainer.h"
+
+#include <iostream>
+
+namespace kf::render
+{
+
+namespace
+{
+
+juce::File fileArg(const std::string& path) { return juce::File::getCurrentWorkingDirectory().getChildFile(path); }
+
+std::vector<uint8_t> readWhole(const std::string& path)
+{
+    const juce::File f = fileArg(path);
+    if (!f.existsAsFile())
+        throw UsageError(path, "file not found");
+    juce::MemoryBlock data;
+    if (!f.loadFileAsData(data))
+        throw UsageError(path, "cannot be read");
+    const auto* bytes = static_cast<const uint8_t*>(data.getData());
+    return std::vector<uint8_t>(bytes, bytes + data.getSize());
+}
+
+bool restoreState(KorvaFmProcessor& processor, const std::string& path)
+{
+    const auto bytes = readWhole(path);
+    const int size = static_cast<int>(std::min<size_t>(bytes.size(), static_cast<size_t>(INT32_MAX)));
+    // The processor ignores data it cannot use; the tool tells the user.
+    const bool accepted = readStateBinary(bytes.data(), size, KorvaFmProcessor::kStateType).isValid();
+    processor.setStateInformation(bytes.data(), size);
+    if (!accepted)
+        std::cerr << "korva-render: " << path << ": the state was not accepted (not a KORVA FM state)\n";
+    return accepted;
+}
+
+PresetData presetFromPack(const std::string& path, int index)
+{
+    PresetDocument document;
+    const int code = readPackFile(readWhole(path), document);
+    if (code != sealedOk)
+        throw UsageError(path, std::string("cannot be opened: ") + sealedCodeMeaning(code));
+    if (index < 1 || static_cast<size_t>(index) > document.presets.size())
+        throw UsageError("--index", "the file holds " + std::to_string(document.presets.size()) + " preset(s)");
+    return document.presets[static_cast<size_t>(index - 1)];
+}
+
+PresetData presetFromSyx(const std::string& path, int voice)
+{
+    const Dx7ParseResult parsed = parseDx7File(readWhole(path));
+    if (!parsed.ok())
+        throw UsageError(path, parsed.message);
+    if (voice < 1 || static_cast<size_t>(voice) > parsed.voices.size())
+        throw UsageError("--voice", "the file holds " + std::to_string(parsed.voices.size()) + " voice(s)");
+    return presetFromDx7Voice(parsed.voices[static_cast<size_t>(voice - 1)], voice);
+}
+
+} // namespace
+
+bool setUpSound(KorvaFmProcessor& processor, const Options& options)
+{
+    bool stateAccepted = true;
+    if (!options.stateFile.empty())
+        stateAccepted = restoreState(processor, options.stateFile);
+
+    if (!options.presetFile.empty())
+        applyPresetSound(processor, presetFromPack(options.presetFile, options.presetIndex));
+    else if (!options.syxFile.empty())
+        applyPresetSound(processor, presetFromSyx(options.syxFile, options.syxVoice));
+
+    if (!options.typeName.empty())
+    {
+        const int type = params::typeNames().indexOf(juce::String(options.typeName), true);
+        if (type < 0)
+            throw UsageError("--type", "'" + options.typeName + "' is not one of " +
+                                           params::typeNames().joinIntoString(", ").toStdString());
+        processor.applyValues({{params::idOf(params::type), static_cast<float>(type)}});
+        // Picking a TYPE drops an imported voice, as the TYPE buttons of the panel do.
+        auto& state = processor.getParameterState().state;
+        state.setProperty(stateprops::syxVoice, juce::String(), nullptr);
+        state.removeProperty(stateprops::voiceType, nullptr);
+    }
+
+    for (const auto& [id, text] : options.sets)
+    {
+        if (processor.getParameterState().getParameter(juce::String(id)) == nullptr)
+            throw UsageError("--set " + id, "unknown parameter id");
+        double v = 0;
+        if (!parseDouble(text, v))
+            throw UsageError("--set " + id, "'" + text + "' is not a number");
+        processor.applyValues({{juce::String(id), static_cast<float>(v)}});
+    }
+    return stateAccepted;
+}
+
+void saveState(KorvaFmProcessor& processor, const std::string& path)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation(block);
+    const auto* bytes = static_cast<const uint8_t*>(block.getData());
+    if (!writeFileSafely(fileArg(path), std::vector<uint8_t>(bytes, bytes + block.getSize())))
+        throw UsageError(path, "cannot be written");
+}
+
+} // namespace kf::render
