@@ -77,7 +77,7 @@ private:
     // 32-tap window of the current block is contiguous.
     std::array<float, 2 * kBlockSize> history{};
 
-    // Per-block scratch, kept here so process needs no stack arrays of unknown alignment.
+    // Per-block scratch: filter outputs, cross-faded signals and per-sample delays.
     std::array<float, kBlockSize> firA{}, firB{}, firC{}, firD{};
     std::array<float, kBlockSize> mixLeft{}, mixRight{}, delayLeft{}, delayRight{};
 
