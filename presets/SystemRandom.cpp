@@ -4,6 +4,10 @@
 #include <windows.h>
 
 #include <bcrypt.h>
+#include <climits>
+#if defined(_MSC_VER)
+#pragma comment(lib, "bcrypt")
+#endif
 #else
 #include <sodium.h>
 #endif
