@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of the file readers with clang (build directory build-fuzz/,
+# or $KORVA_FUZZ_BUILD_DIR) and runs each of them for SECONDS seconds on a small seed corpus
+# made here. Exits non-zero as soon as a fuzzer finds a crash, a hang (-timeout), or an
+# input that takes too much memory (-rss_limit_mb); the input is kept in fuzz-artifacts/.
+#
+#   scripts/run-fuzzers.sh SECONDS
+set -euo pipefail
+
+seconds=${1:-}
+if [[ ! "$seconds" =~ ^[0-9]+$ ]] || (( seconds < 1 )); then
+    echo "usage: $0 SECONDS" >&2
+    exit 2
+fi
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${KORVA_FUZZ_BUILD_DIR:-$root/build-fuzz}
+fuzzers=(fuzz_dx7_file fuzz_sealed_container fuzz_preset_xml fuzz_pack_payload)
+
+launcher=()
+if command -v ccache > /dev/null; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DKORVA_BUILD_FUZZ=ON -DKORVA_BUILD_TESTS=OFF -DKORVA_BUILD_BENCH=OFF "${launcher[@]}" > /dev/null
+cmake --build "$build" --target "${fuzzers[@]}" -j2
+
+# Seeds: the smallest valid file of every kind the readers know, and near misses.
+corpus=$build/fuzz-corpus
+artifacts=$build/fuzz-artifacts
+rm -rf "$corpus"
+mkdir -p "$artifacts"
+for f in "${fuzzers[@]}"; do mkdir -p "$corpus/$f"; done
+
+zeros() { head -c "$1" /dev/zero; }
+# DX7: all-zero data has checksum 0, so these are valid bank, single and bare files.
+{ printf '\xf0\x43\x00\x09\x20\x00'; zeros 4096; printf '\x00\xf7'; } > "$corpus/fuzz_dx7_file/bank.syx"
+{ printf '\xf0\x43\x00\x00\x01\x1b'; zeros 155; printf '\x00\xf7'; } > "$corpus/fuzz_dx7_file/single.syx"
+zeros 155 > "$corpus/fuzz_dx7_file/bare.syx"
+{ printf '\xf0\x43\x10\x00\x01\x1b'; zeros 155; printf '\x00\xf7'; } > "$corpus/fuzz_dx7_file/bad-channel.syx"
+
+# Sealed containers: a bare header and an empty-payload-sized container.
+{ printf 'TMPK\x01\x00KVFM'; zeros 40; } > "$corpus/fuzz_sealed_container/empty.kvfm"
+{ printf 'TMPK\x01\x00KVFM'; zeros 100; } > "$corpus/fuzz_sealed_container/short.kvfm"
+{ printf 'TMPK\x01\x01KVFX'; zeros 60; } > "$corpus/fuzz_sealed_container/other.kvfm"
+
+doc1='<?xml version="1.0" encoding="UTF-8"?>
+<KFPack pack="1"><KFPreset category="PAD" name="Warm &amp; Wide" voice="00ff"><Param id="tone" value="62.500000"/><Param id="korva_x" value="-0.250000"/></KFPreset><KFPreset category="" name="B"/></KFPack>'
+doc2='<kfpreset name="Solo"><!-- c --><PARAM id="a" value="1e3"/><x><![CDATA[<y>]]></x></kfpreset>'
+printf '%s' "$doc1" > "$corpus/fuzz_preset_xml/pack.xml"
+printf '%s' "$doc2" > "$corpus/fuzz_preset_xml/single.xml"
+printf '%s\0' "$doc1" | gzip -9 -c > "$corpus/fuzz_pack_payload/pack.gz"
+printf '%s' "$doc2" | gzip -9 -c > "$corpus/fuzz_pack_payload/single.gz"
+
+for f in "${fuzzers[@]}"; do
+    echo "== $f: ${seconds}s"
+    log=$build/$f.log
+    if ! "$build/fuzz/$f" "$corpus/$f" -max_total_time="$seconds" -max_len=8192 -timeout=10 \
+        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/$f-" > "$log" 2>&1; then
+        tail -n 40 "$log"
+        echo "$f failed; the input is in $artifacts" >&2
+        exit 1
+    fi
+    grep -E '^(#[0-9]+|Done|stat::number_of_executed_units)' "$log" | tail -n 3
+done
+echo "all fuzzers ran ${seconds}s without a finding"
