@@ -1,0 +1,64 @@
+// Whole-instrument cost at 48 kHz, block 512, reported as a real-time factor: seconds of
+// audio rendered per second of one core ("x_realtime").
+#include "plugin/KorvaFmProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 512;
+
+void runScenario(benchmark::State& state, const std::map<juce::String, float>& values, int notes)
+{
+    juce::ScopedJuceInitialiser_GUI juceRuntime;
+    KorvaFmProcessor p;
+    p.applyValues(values);
+    p.prepareToPlay(kRate, kBlock);
+    juce::AudioBuffer<float> buffer(2, kBlock);
+    juce::MidiBuffer midi;
+    for (int k = 0; k < notes; ++k)
+        midi.addEvent(juce::MidiMessage::noteOn(1, 40 + 2 * k, juce::uint8(100)), k);
+    p.processBlock(buffer, midi);
+    midi.clear();
+    // Let the attacks settle so the held notes are measured, not their first blocks.
+    for (int i = 0; i < 50; ++i)
+        p.processBlock(buffer, midi);
+
+    for (auto _ : state)
+    {
+        p.processBlock(buffer, midi);
+        benchmark::DoNotOptimize(buffer.getReadPointer(0)[0]);
+    }
+    const double audioSeconds = static_cast<double>(state.iterations()) * kBlock / kRate;
+    state.counters["x_realtime"] =
+        benchmark::Counter(audioSeconds, benchmark::Counter::kIsRate); // audio seconds per CPU second
+    state.counters["ns_per_sample"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kBlock,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void Typical16EPiano(benchmark::State& state) { runScenario(state, {{"type", 0.0f}}, 16); }
+
+void Worst16Organ(benchmark::State& state)
+{
+    runScenario(state,
+                {{"type", 4.0f},
+                 {"split", 100.0f},
+                 {"hold_move", 2.0f},
+                 {"lfo_vibrato", 50.0f},
+                 {"lfo_timbre", 50.0f},
+                 {"space", 100.0f}},
+                16);
+}
+
+void OneNote(benchmark::State& state) { runScenario(state, {{"type", 0.0f}}, 1); }
+
+BENCHMARK(Typical16EPiano)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(Worst16Organ)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(OneNote)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
