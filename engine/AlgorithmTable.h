@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// The FM algorithm routing table and the modulation depth derived from it (spec Part 2.2).
+// The FM algorithm routing table and the modulation depth derived from it.
 // This is the only copy of the table: the engine, the macro layer, the panel and the
 // diagram all read it from here.
 

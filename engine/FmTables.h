@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// Fixed-point number formats and lookup tables of the FM engine (spec Part 2.1).
+// Fixed-point number formats and lookup tables of the FM engine.
 //
 // Everything here is bit-exact: the built tables, the interpolation rules and the constant
 // DX7 tables must reproduce the specified integers, so every product width and shift
@@ -83,13 +83,13 @@ void buildFmTables();
 // The built tables (buildFmTables must have run).
 inline const FmTableData& fmTables() noexcept { return detail::gFmTables; }
 
-// Log-frequency → frequency word at 48 kHz (f × 2^24 / 48000). Defined by the spec for
+// Log-frequency → frequency word at 48 kHz (f × 2^24 / 48000). Defined for
 // x >> 24 ≤ 20; beyond that the result saturates at the top of that range (the word of
 // just under 2^21 Hz), and very low arguments give 0 — always a valid frequency word.
 int32_t freqLookup(int32_t logFreq) noexcept;
 
 // x = log-level − 14 × 2^24 → linear gain (2^24 = 1.0), about 2^(24 + x / 2^24).
-// The spec's range is x >> 24 in −24..6; below it the result is the table value shifted
+// The designed range is x >> 24 in −24..6; below it the result is the table value shifted
 // out (0 from x >> 24 ≤ −25), above it the result saturates at the value of the largest
 // operator argument (0x14FFFFFF − 14 × 2^24 → 2147483559).
 int32_t exp2Lookup(int32_t x) noexcept;
@@ -107,7 +107,7 @@ inline int32_t sinLookup(int32_t phase) noexcept
 }
 
 // ---------------------------------------------------------------------------------------
-// Constant tables of the DX7 voice conventions (values exactly as the spec lists them)
+// Constant tables of the DX7 voice conventions (values exactly as the voice format uses them)
 // ---------------------------------------------------------------------------------------
 
 // Output-level scale: level L < 20 reads this table; L ≥ 20 scales to L + 28 (99 → 127).
@@ -153,11 +153,11 @@ inline constexpr std::array<int32_t, 100> kPitchEnvRate{
     74,  76,  79,  82,  85,  88,  91,  94,  98,  102, 106, 110, 115, 120, 125, 130, 135,
     141, 147, 153, 159, 165, 171, 178, 185, 193, 202, 211, 232, 243, 254, 255};
 
-// Pitch-envelope time unit: inc = (rate table × rateMul × 1050) >> 16 (Part 2.3).
+// Pitch-envelope time unit: inc = (rate table × rateMul × 1050) >> 16 (pitch envelope).
 inline constexpr int32_t kPitchEnvTimeUnit = 1050;
 
 // Bounded readers of the constant tables. Arguments come from voice bytes, which can hold
-// any value, so each reader limits (or masks, where the spec says so) its index.
+// any value, so each reader limits (or masks, where the format wraps) its index.
 
 // Output-level scale of a DX7 level, the level limited to 0..99 (99 → 127).
 constexpr int32_t outputLevelScale(int level) noexcept

@@ -18,7 +18,7 @@ inline int32_t s32(uint32_t v) noexcept { return static_cast<int32_t>(v); }
 // holding any other value below 16 still shifts by a defined amount).
 inline int feedbackBits(int32_t shift) noexcept { return (shift < 0 ? 0 : (shift > 15 ? 15 : shift)) + 1; }
 
-// (h0 + h1) >> bits, the sum wrapped to 32 bits as the spec's int32 words do.
+// (h0 + h1) >> bits, the sum wrapped to 32 bits as the engine's int32 words do.
 inline uint32_t feedbackTerm(int32_t h0, int32_t h1, int bits) noexcept
 {
     return u32(s32(u32(h0) + u32(h1)) >> bits);

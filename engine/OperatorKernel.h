@@ -7,7 +7,7 @@
 #include "engine/AlgorithmTable.h"
 #include "engine/FmTables.h"
 
-// The operator pass of a note (spec Part 2.2): operator state, the ten waveforms, the four
+// The operator pass of a note: operator state, the ten waveforms, the four
 // operator kernels with both kinds of feedback, and the per-block routing through the
 // algorithm table. Integer-only except the pitched-noise filter; bit-exact.
 

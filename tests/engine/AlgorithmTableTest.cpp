@@ -1,5 +1,5 @@
-// Part 2.2: the algorithm table's carriers, feedback operators and modulation depths,
-// checked against the spec's carrier and feedback columns and the DX7 algorithm diagrams.
+// The algorithm table's carriers, feedback operators and modulation depths,
+// checked against the carrier and feedback columns of the routing chart and the DX7 algorithm diagrams.
 
 #include "engine/AlgorithmTable.h"
 
@@ -21,7 +21,7 @@ int columnOf(int op) { return 6 - op; }
 struct AlgorithmCase
 {
     int number;               // 1..32 as shown
-    std::set<int> carriers;   // operator numbers, from the spec's carrier column
+    std::set<int> carriers;   // operator numbers, from the routing chart's carrier column
     int feedbackOp;           // operator number, 0 = none
     std::array<int, 6> depth; // expected modDepth of OP1..OP6 (from the DX7 diagrams)
 };
@@ -103,7 +103,7 @@ TEST(AlgorithmTable, CellDecoding)
         int in;
         int fb;
     };
-    // The spec's decoded examples.
+    // Decoded examples of cells.
     const Case cases[] = {
         {193, 1, false, 0, 3}, {17, 1, false, 1, 0}, {20, 0, true, 1, 0}, {5, 1, true, 0, 0},
         {37, 1, true, 2, 0},   {2, 2, false, 0, 0},  {4, 0, true, 0, 0},  {148, 0, true, 1, 2},

@@ -1,5 +1,5 @@
-// Part 2.1: the built lookup tables, their readers and the DX7 constant tables, checked
-// against the numbers the spec gives and against extreme arguments.
+// The built lookup tables, their readers and the DX7 constant tables, checked
+// against the reference numbers of the format and against extreme arguments.
 
 #include "engine/FmTables.h"
 

@@ -1,4 +1,4 @@
-// Part 2.2: waveforms, the four operator kernels, both kinds of feedback, the noise
+// Waveforms, the four operator kernels, both kinds of feedback, the noise
 // generators and the per-block operator pass with its routing, silence and destinations.
 
 #include "engine/OperatorKernel.h"
