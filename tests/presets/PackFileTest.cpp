@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace
@@ -114,6 +115,11 @@ TEST(PackPayload, ADecompressionBombIsRefused)
     const auto bomb = gzip(text, true, 9);
     EXPECT_LT(bomb.size(), 100000u);
     EXPECT_FALSE(kf::decodePackPayload(bomb.data(), bomb.size()).has_value());
+
+    // The same inside a correctly sealed file: the seal opens, the payload is refused.
+    kf::PresetDocument document;
+    EXPECT_EQ(kf::readPackFile(sealWithPackKey(bomb), document), kf::sealedNotAuthentic);
+    EXPECT_TRUE(document.presets.empty());
 }
 
 TEST(PackFile, DocumentsRoundTripThroughSealedFiles)
@@ -181,6 +187,17 @@ TEST(PackKey, AssemblesTheSameNonTrivialKeyEveryTime)
     const kf::PackKey b;
     EXPECT_EQ(a.bytes(), b.bytes());
     EXPECT_NE(a.bytes(), kf::SealKey{});
+}
+
+TEST(PackKey, IsNotStoredWholeInTheProgram)
+{
+    // Only the two XOR pieces may be in the constant data; the assembled key must not be.
+    const kf::PackKey key;
+    juce::MemoryBlock program;
+    ASSERT_TRUE(juce::File::getSpecialLocation(juce::File::currentExecutableFile).loadFileAsData(program));
+    const auto* begin = static_cast<const uint8_t*>(program.getData());
+    const auto* end = begin + program.getSize();
+    EXPECT_EQ(std::search(begin, end, key.bytes().begin(), key.bytes().end()), end);
 }
 
 TEST(FileBytes, WritesSafelyAndReadsBack)
