@@ -1,6 +1,7 @@
 #include "presets/XmlTree.h"
 
 #include <cstdint>
+#include <unordered_set>
 
 namespace kf
 {
@@ -293,6 +294,8 @@ private:
         index = static_cast<int>(tree.elements.size());
         tree.elements.emplace_back();
         tree.elements.back().tag = std::string(*name);
+        // Names seen in this tag, to refuse duplicates in linear time however many there are.
+        std::unordered_set<std::string_view> names;
         for (;;)
         {
             const size_t before = pos;
@@ -322,10 +325,10 @@ private:
             std::string value;
             if (!readAttributeValue(value))
                 return false;
-            auto& element = tree.elements[static_cast<size_t>(index)];
-            if (element.attribute(*attrName) != nullptr)
+            if (!names.insert(*attrName).second)
                 return false;
-            element.attributes.emplace_back(std::string(*attrName), std::move(value));
+            tree.elements[static_cast<size_t>(index)].attributes.emplace_back(std::string(*attrName),
+                                                                              std::move(value));
         }
     }
 

@@ -275,6 +275,13 @@ TEST(PresetDocument, HostileTextIsRefusedWithoutHarm)
     nested += "</KFPreset></KFPack>";
     EXPECT_TRUE(kf::readPresetXml(nested.data(), nested.size()).has_value());
 
+    // A tag with a great many attributes: read (duplicates would still be refused).
+    std::string wide = R"(<KFPack><KFPreset name="a")";
+    for (int i = 0; i < 100000; ++i)
+        wide += " a" + std::to_string(i) + "=\"\"";
+    EXPECT_TRUE(kf::readPresetXml((wide + "/></KFPack>").c_str(), wide.size() + 11).has_value());
+    EXPECT_FALSE(kf::readPresetXml((wide + " a5=\"\"/></KFPack>").c_str(), wide.size() + 18).has_value());
+
     // Bytes that are not UTF-8 and embedded zero bytes.
     const std::string badUtf8 = "<KFPack><KFPreset name=\"\xC3\x28\"/></KFPack>";
     EXPECT_FALSE(kf::readPresetXml(badUtf8.data(), badUtf8.size()).has_value());
