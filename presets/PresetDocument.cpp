@@ -16,8 +16,10 @@ namespace
 {
 
 // A preset document nests three deep (KFPack, KFPreset, Param); unknown children are allowed,
-// so leave room, but never let a file nest without bound.
-constexpr int kMaxXmlDepth = 64;
+// so leave room, but never let a file nest without bound. A full preset takes under 200
+// elements and attributes, so a million of them is thousands of presets, while the memory a
+// hostile file can make the reader hold stays around a hundred megabytes.
+constexpr kf::XmlLimits kXmlLimits{64, 1u << 20};
 
 // Enough for any double in fixed notation with six decimals (309 integer digits at most).
 constexpr size_t kValueBufferSize = 400;
@@ -211,7 +213,7 @@ std::optional<PresetDocument> readPresetXml(const juce::String& text)
 
 std::optional<PresetDocument> readPresetXml(const char* utf8, size_t size)
 {
-    const auto tree = parseXmlTree(std::string_view(utf8, size), kMaxXmlDepth);
+    const auto tree = parseXmlTree(std::string_view(utf8, size), kXmlLimits);
     if (!tree)
         return std::nullopt;
 

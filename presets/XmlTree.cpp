@@ -112,7 +112,7 @@ void appendUtf8(std::string& out, uint32_t cp)
 class Parser
 {
 public:
-    Parser(std::string_view text, int maxDepth) : s(text), limit(maxDepth) {}
+    Parser(std::string_view text, const XmlLimits& bounds) : s(text), limits(bounds) {}
 
     std::optional<XmlTree> run()
     {
@@ -134,7 +134,11 @@ public:
 private:
     std::string_view s;
     size_t pos = 0;
-    int limit;
+    XmlLimits limits;
+    size_t nodes = 0;
+
+    // Counts one more element or attribute; false once the document has too many.
+    bool takeNode() { return ++nodes <= limits.maxNodes; }
     XmlTree tree;
 
     bool at(char c) const { return pos < s.size() && s[pos] == c; }
@@ -291,6 +295,8 @@ private:
         const auto name = readName();
         if (!name)
             return false;
+        if (!takeNode())
+            return false;
         index = static_cast<int>(tree.elements.size());
         tree.elements.emplace_back();
         tree.elements.back().tag = std::string(*name);
@@ -325,7 +331,7 @@ private:
             std::string value;
             if (!readAttributeValue(value))
                 return false;
-            if (!names.insert(*attrName).second)
+            if (!names.insert(*attrName).second || !takeNode())
                 return false;
             tree.elements[static_cast<size_t>(index)].attributes.emplace_back(std::string(*attrName),
                                                                               std::move(value));
@@ -395,7 +401,7 @@ private:
                 tree.elements[static_cast<size_t>(open.back())].children.push_back(index);
                 if (!selfClosed)
                 {
-                    if (static_cast<int>(open.size()) >= limit)
+                    if (static_cast<int>(open.size()) >= limits.maxDepth)
                         return false;
                     open.push_back(index);
                 }
@@ -407,9 +413,9 @@ private:
 
 } // namespace
 
-std::optional<XmlTree> parseXmlTree(std::string_view utf8, int maxDepth)
+std::optional<XmlTree> parseXmlTree(std::string_view utf8, const XmlLimits& limits)
 {
-    return Parser(utf8, maxDepth).run();
+    return Parser(utf8, limits).run();
 }
 
 } // namespace kf

@@ -14,7 +14,8 @@ namespace kf
 // checked and dropped.
 //
 // Preset files come from anywhere, so this reader is deliberately small and strict: it never
-// recurses (nesting is limited by `maxDepth`), reads no document type declaration and so
+// recurses (nesting is limited by `limits.maxDepth`), keeps at most `limits.maxNodes` elements
+// and attributes in memory, reads no document type declaration and so
 // expands no user-defined entities, and refuses text that is not well-formed UTF-8 XML.
 struct XmlTree
 {
@@ -34,7 +35,13 @@ struct XmlTree
     const Element& at(int index) const { return elements[static_cast<size_t>(index)]; }
 };
 
-// Nothing when the text is not a well-formed document or nests deeper than `maxDepth`.
-std::optional<XmlTree> parseXmlTree(std::string_view utf8, int maxDepth);
+struct XmlLimits
+{
+    int maxDepth;    // open elements at once
+    size_t maxNodes; // elements plus attributes in the whole document
+};
+
+// Nothing when the text is not a well-formed document or goes beyond the limits.
+std::optional<XmlTree> parseXmlTree(std::string_view utf8, const XmlLimits& limits);
 
 } // namespace kf

@@ -282,6 +282,13 @@ TEST(PresetDocument, HostileTextIsRefusedWithoutHarm)
     EXPECT_TRUE(kf::readPresetXml((wide + "/></KFPack>").c_str(), wide.size() + 11).has_value());
     EXPECT_FALSE(kf::readPresetXml((wide + " a5=\"\"/></KFPack>").c_str(), wide.size() + 18).has_value());
 
+    // More elements than any pack holds: refused before they take up memory.
+    std::string crowded = R"(<KFPack><KFPreset name="a">)";
+    for (int i = 0; i < 1100000; ++i)
+        crowded += "<x/>";
+    crowded += "</KFPreset></KFPack>";
+    EXPECT_FALSE(kf::readPresetXml(crowded.data(), crowded.size()).has_value());
+
     // Bytes that are not UTF-8 and embedded zero bytes.
     const std::string badUtf8 = "<KFPack><KFPreset name=\"\xC3\x28\"/></KFPack>";
     EXPECT_FALSE(kf::readPresetXml(badUtf8.data(), badUtf8.size()).has_value());
