@@ -1,7 +1,15 @@
 #include "plugin/PluginState.h"
 
+#include "presets/XmlTree.h"
+
 namespace kf
 {
+
+namespace
+{
+// A state is a root with one element per parameter; these limits leave ample room for that.
+constexpr XmlLimits kStateXmlLimits{16, 200000};
+} // namespace
 
 void writeStateBinary(const juce::ValueTree& tree, juce::MemoryBlock& dest)
 {
@@ -34,6 +42,11 @@ juce::ValueTree readStateBinary(const void* data, int sizeInBytes, const juce::S
         return {};
     const int textBytes = juce::jmin(sizeInBytes - 8, static_cast<int>(length));
     const juce::String text = juce::String::fromUTF8(reinterpret_cast<const char*>(bytes + 8), textBytes);
+    // The framework's XML parser recurses once per nesting level, so a crafted project could
+    // overflow the host's stack. Only text that the bounded, non-recursive reader accepts as a
+    // shallow document goes on to the framework.
+    if (!parseXmlTree(text.toStdString(), kStateXmlLimits))
+        return {};
     const auto xml = juce::parseXML(text);
     if (xml == nullptr || !xml->hasTagName(expectedType))
         return {};

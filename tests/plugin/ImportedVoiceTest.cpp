@@ -82,6 +82,7 @@ TEST(ImportedVoice, ReaderNeverSeesAHalfWrittenRecord)
     // Every published record is uniform (all bytes equal); a torn read would mix two of them.
     kf::ImportedVoice handover;
     std::atomic<bool> stop{false};
+    std::atomic<int> published{0};
     std::thread writer(
         [&]
         {
@@ -90,13 +91,16 @@ TEST(ImportedVoice, ReaderNeverSeesAHalfWrittenRecord)
                 VoiceParams v;
                 v.bytes.fill(static_cast<int8_t>(i & 0x7F));
                 handover.publish(v);
+                published.fetch_add(1);
             }
         });
 
+    // Read for as long as it takes the writer to publish many records, so reads and writes
+    // really overlap even when the writer thread starts late.
     VoiceParams snapshot;
     bool valid = false;
     int checked = 0;
-    for (int i = 0; i < 200000; ++i)
+    for (int reads = 0; reads < 200000 || published.load() < 2000; ++reads)
     {
         const VoiceParams* v = handover.refresh(snapshot, valid);
         if (v == nullptr)

@@ -1,5 +1,6 @@
 #include "plugin/BlockSplitter.h"
 #include "plugin/KorvaFmProcessor.h"
+#include "plugin/PluginState.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,27 @@ TEST(Processor, StateRoundTripRestoresParametersAndVoice)
     b.setStateInformation(nullptr, 0);
     EXPECT_FLOAT_EQ(raw("tone"), 12.0f);
     EXPECT_TRUE(b.hasImportedVoice());
+}
+
+TEST(Processor, DeeplyNestedStateIsRefusedWithoutCrashing)
+{
+    // A crafted project: the right wrapper and root, then 300000 nested elements.
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><KORVA_FM>";
+    for (int i = 0; i < 300000; ++i)
+        xml += "<a>";
+    for (int i = 0; i < 300000; ++i)
+        xml += "</a>";
+    xml += "</KORVA_FM>";
+    juce::MemoryOutputStream out;
+    out.writeInt(static_cast<int>(kf::kStateMagic));
+    out.writeInt(static_cast<int>(xml.size()));
+    out.write(xml.data(), xml.size());
+    out.writeByte(0);
+
+    KorvaFmProcessor p;
+    p.applyValues({{"tone", 33.0f}});
+    p.setStateInformation(out.getData(), static_cast<int>(out.getDataSize()));
+    EXPECT_FLOAT_EQ(p.getParameterState().getRawParameterValue("tone")->load(), 33.0f);
 }
 
 } // namespace
