@@ -10,6 +10,14 @@
 #define KF_PANNER_SSE 0
 #endif
 
+// The filters use AVX where the processor has it, chosen at run time.
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define KF_PANNER_AVX 1
+#else
+#define KF_PANNER_AVX 0
+#endif
+
 namespace kf
 {
 
@@ -82,39 +90,140 @@ NotePanner::Taps identityTaps()
     return t;
 }
 
-// 32 outputs of one FIR over the block, vectorised across the outputs: the 32 accumulators
-// stay in registers while the taps stream past. Each output sums its products in tap order
-// 0..31, tap 0 multiplying the newest sample; multiply and add stay separate operations, so
-// the SSE path and the plain loop give the same bits.
-inline void runFir(const NotePanner::Taps& taps, const float* history, float* out)
+// FIR outputs over the block, vectorised across the outputs: the accumulators stay in
+// registers while the taps stream past. Each output sums its products in tap order 0..31,
+// starting from zero, tap 0 multiplying the newest sample; multiply and add stay separate
+// operations, so every path below gives the bits of the plain loop.
+//
+// A moving source needs two filters on the same history (the old and the new one), so they
+// run together: each history load serves both, and twice the independent sums keep the adder
+// busy.
+struct FirJob
 {
-    constexpr int n = NotePanner::kBlockSize;
+    const NotePanner::Taps* taps;
+    float* out;
+};
+
+constexpr int kFirOutputs = NotePanner::kBlockSize;
+
+#if !KF_PANNER_SSE
+void runFirsPlain(const FirJob* jobs, int count, const float* history)
+{
+    for (int f = 0; f < count; ++f)
+    {
+        float acc[kFirOutputs] = {};
+        for (int k = 0; k < NotePanner::kTaps; ++k)
+        {
+            const float c = (*jobs[f].taps)[static_cast<size_t>(k)];
+            const float* src = history + kFirOutputs - k;
+            for (int j = 0; j < kFirOutputs; ++j)
+                acc[j] += c * src[j];
+        }
+        std::copy(acc, acc + kFirOutputs, jobs[f].out);
+    }
+}
+#endif
+
 #if KF_PANNER_SSE
+// `outputs` consecutive outputs from `first`, for one or two filters (count 1 or 2).
+template <int count, int outputs> inline void firSse(const FirJob* jobs, const float* history, int first)
+{
     constexpr int lanes = 4;
-    constexpr int vectors = n / lanes;
-    __m128 acc[vectors];
-    for (int q = 0; q < vectors; ++q)
-        acc[q] = _mm_setzero_ps();
-    for (int k = 0; k < NotePanner::kTaps; ++k)
-    {
-        const __m128 c = _mm_set1_ps(taps[static_cast<size_t>(k)]);
-        const float* src = history + n - k;
+    constexpr int vectors = outputs / lanes;
+    __m128 acc[count][vectors];
+    for (int f = 0; f < count; ++f)
         for (int q = 0; q < vectors; ++q)
-            acc[q] = _mm_add_ps(acc[q], _mm_mul_ps(c, _mm_loadu_ps(src + lanes * q)));
-    }
-    for (int q = 0; q < vectors; ++q)
-        _mm_storeu_ps(out + lanes * q, acc[q]);
-#else
-    float acc[n] = {};
+            acc[f][q] = _mm_setzero_ps();
     for (int k = 0; k < NotePanner::kTaps; ++k)
     {
-        const float c = taps[static_cast<size_t>(k)];
-        const float* src = history + n - k;
-        for (int j = 0; j < n; ++j)
-            acc[j] += c * src[j];
+        __m128 c[count];
+        for (int f = 0; f < count; ++f)
+            c[f] = _mm_set1_ps((*jobs[f].taps)[static_cast<size_t>(k)]);
+        const float* src = history + kFirOutputs - k + first;
+        for (int q = 0; q < vectors; ++q)
+        {
+            const __m128 x = _mm_loadu_ps(src + lanes * q);
+            for (int f = 0; f < count; ++f)
+                acc[f][q] = _mm_add_ps(acc[f][q], _mm_mul_ps(c[f], x));
+        }
     }
-    for (int j = 0; j < n; ++j)
-        out[j] = acc[j];
+    for (int f = 0; f < count; ++f)
+        for (int q = 0; q < vectors; ++q)
+            _mm_storeu_ps(jobs[f].out + first + lanes * q, acc[f][q]);
+}
+
+void runFirsSse(const FirJob* jobs, int count, const float* history)
+{
+    if (count == 2)
+    {
+        // Sixteen accumulators would not fit the registers: two halves of the block.
+        firSse<2, kFirOutputs / 2>(jobs, history, 0);
+        firSse<2, kFirOutputs / 2>(jobs, history, kFirOutputs / 2);
+    }
+    else if (count == 1)
+        firSse<1, kFirOutputs>(jobs, history, 0);
+}
+#endif
+
+#if KF_PANNER_AVX
+template <int count>
+__attribute__((target("avx"))) inline void firAvx(const FirJob* jobs, const float* history)
+{
+    constexpr int lanes = 8;
+    constexpr int vectors = kFirOutputs / lanes;
+    __m256 acc[count][vectors];
+    for (int f = 0; f < count; ++f)
+        for (int q = 0; q < vectors; ++q)
+            acc[f][q] = _mm256_setzero_ps();
+    for (int k = 0; k < NotePanner::kTaps; ++k)
+    {
+        __m256 c[count];
+        for (int f = 0; f < count; ++f)
+            c[f] = _mm256_set1_ps((*jobs[f].taps)[static_cast<size_t>(k)]);
+        const float* src = history + kFirOutputs - k;
+        for (int q = 0; q < vectors; ++q)
+        {
+            const __m256 x = _mm256_loadu_ps(src + lanes * q);
+            for (int f = 0; f < count; ++f)
+                acc[f][q] = _mm256_add_ps(acc[f][q], _mm256_mul_ps(c[f], x));
+        }
+    }
+    for (int f = 0; f < count; ++f)
+        for (int q = 0; q < vectors; ++q)
+            _mm256_storeu_ps(jobs[f].out + lanes * q, acc[f][q]);
+}
+
+__attribute__((target("avx"))) void runFirsAvx(const FirJob* jobs, int count, const float* history)
+{
+    if (count == 2)
+        firAvx<2>(jobs, history);
+    else if (count == 1)
+        firAvx<1>(jobs, history);
+}
+
+bool cpuHasAvx()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") != 0;
+}
+
+const bool kHasAvx = cpuHasAvx();
+#endif
+
+// Runs one or two filters (count 0..2) over the block's history.
+void runFirs(const FirJob* jobs, int count, const float* history)
+{
+#if KF_PANNER_AVX
+    if (kHasAvx)
+    {
+        runFirsAvx(jobs, count, history);
+        return;
+    }
+#endif
+#if KF_PANNER_SSE
+    runFirsSse(jobs, count, history);
+#else
+    runFirsPlain(jobs, count, history);
 #endif
 }
 
@@ -131,11 +240,10 @@ void NotePanner::prepare(double sampleRate)
         sampleRate = kDefaultRate;
     rate = std::clamp(sampleRate, kMinRate, kMaxRate);
 
-    const auto n = static_cast<size_t>(std::ceil(rate * kDelayLineSeconds)) + kDelayLineMargin;
+    const int n = static_cast<int>(std::ceil(rate * kDelayLineSeconds)) + kDelayLineMargin;
     for (DelayLine* d : {&left, &right})
     {
-        d->line.assign(n, 0.0f);
-        d->pos = 0;
+        d->resize(n);
         d->delay = 1.0f;
     }
     reset();
@@ -144,11 +252,8 @@ void NotePanner::prepare(double sampleRate)
 void NotePanner::reset()
 {
     history.fill(0.0f);
-    for (DelayLine* d : {&left, &right})
-    {
-        std::fill(d->line.begin(), d->line.end(), 0.0f);
-        d->pos = 0;
-    }
+    left.clear();
+    right.clear();
     started = false;
 }
 
@@ -186,41 +291,60 @@ void NotePanner::chooseFilters(float x, Taps& leftTaps, Taps& rightTaps) const
     rightTaps = x < 0.0f ? designShadow(-x * kHalfPi, fs) : identityTaps();
 }
 
+void NotePanner::DelayLine::resize(int length)
+{
+    n = length;
+    buffer.assign(static_cast<size_t>(n + kBlocksPerMove * kBlockSize), 0.0f);
+    clear();
+}
+
+void NotePanner::DelayLine::clear()
+{
+    std::fill(buffer.begin(), buffer.end(), 0.0f);
+    now = n;
+    pos = 0;
+}
+
 void NotePanner::DelayLine::run(const float* v, const float* delays, float* out)
 {
-    const int n = static_cast<int>(line.size());
-    float* buf = line.data();
+    if (now + kBlockSize > static_cast<int>(buffer.size()))
+    {
+        std::copy(buffer.begin() + (now - n), buffer.begin() + now, buffer.begin());
+        now = n;
+    }
+    // Sample j of the block lives at block[j]; the circular line's slot for it is p_j.
+    float* block = buffer.data() + now;
 
-    // Read positions p - D for the whole block, interpolated between two neighbours. D lies
-    // in 1 .. n - 2, so a position lies in -(n - 2) .. n - 2 and one wrap suffices.
-    int writeAt[kBlockSize], i0[kBlockSize], i1[kBlockSize];
-    float frac[kBlockSize], a0[kBlockSize], a1[kBlockSize];
-    // Write positions first: at low sample rates the line is shorter than a block.
+    // Sample j reads p_j - D: slots back[j] and back[j] - 1 behind its own slot, which hold the
+    // samples that many steps earlier, except that the slot right at p_j still holds the sample
+    // n steps earlier (it is read before it is overwritten). D lies in 1 .. n - 2, so back[j]
+    // lies in 1 .. n - 1 and every read reaches an earlier sample: the whole block can be
+    // written before it is read.
+    std::copy(v, v + kBlockSize, block);
+
+    float writeAt[kBlockSize], frac[kBlockSize], a0[kBlockSize], a1[kBlockSize];
+    int back[kBlockSize];
+    // Write positions: at low sample rates the line is shorter than a block.
     for (int j = 0, p = pos; j < kBlockSize; ++j, p = p + 1 == n ? 0 : p + 1)
-        writeAt[j] = p;
+        writeAt[j] = static_cast<float>(p);
     for (int j = 0; j < kBlockSize; ++j)
     {
-        const int p = writeAt[j];
-        const float readPos = static_cast<float>(p) - delays[j];
+        const float readPos = writeAt[j] - delays[j];
         int whole = static_cast<int>(readPos);
         whole -= static_cast<float>(whole) > readPos ? 1 : 0; // round down below zero
         frac[j] = readPos - static_cast<float>(whole);
-        const int first = whole < 0 ? whole + n : whole;
-        i0[j] = first;
-        i1[j] = first + 1 == n ? 0 : first + 1;
+        back[j] = static_cast<int>(writeAt[j]) - whole;
     }
-    // Each sample reads its neighbours before it is written, in sample order, so a read may
-    // see samples written earlier in this block.
     for (int j = 0; j < kBlockSize; ++j)
     {
-        a0[j] = buf[i0[j]];
-        a1[j] = buf[i1[j]];
-        buf[writeAt[j]] = v[j];
+        a0[j] = block[j - back[j]];
+        a1[j] = block[back[j] == 1 ? j - n : j - back[j] + 1];
     }
     for (int j = 0; j < kBlockSize; ++j)
         out[j] = (1.0f - frac[j]) * a0[j] + frac[j] * a1[j];
 
-    pos = writeAt[kBlockSize - 1] + 1 == n ? 0 : writeAt[kBlockSize - 1] + 1;
+    now += kBlockSize;
+    pos = (pos + kBlockSize) % n;
     delay = delays[kBlockSize - 1];
 }
 
@@ -273,9 +397,11 @@ void NotePanner::process(const float* in, float* outLeft, float* outRight, float
     const float* leftNewOut = centre;
     const float* rightOldOut = centre;
     const float* rightNewOut = centre;
+    FirJob jobs[4];
+    int jobCount = 0;
     if (!leftOldIdentity)
     {
-        runFir(leftOld, history.data(), firA.data());
+        jobs[jobCount++] = {&leftOld, firA.data()};
         leftOldOut = firA.data();
     }
     if (leftShadow)
@@ -284,13 +410,13 @@ void NotePanner::process(const float* in, float* outLeft, float* outRight, float
             leftNewOut = leftOldOut;
         else
         {
-            runFir(leftNew, history.data(), firB.data());
+            jobs[jobCount++] = {&leftNew, firB.data()};
             leftNewOut = firB.data();
         }
     }
     if (!rightOldIdentity)
     {
-        runFir(rightOld, history.data(), firC.data());
+        jobs[jobCount++] = {&rightOld, firC.data()};
         rightOldOut = firC.data();
     }
     if (!leftShadow)
@@ -299,13 +425,15 @@ void NotePanner::process(const float* in, float* outLeft, float* outRight, float
             rightNewOut = rightOldOut;
         else
         {
-            runFir(rightNew, history.data(), firD.data());
+            jobs[jobCount++] = {&rightNew, firD.data()};
             rightNewOut = firD.data();
         }
     }
+    for (int first = 0; first < jobCount; first += 2)
+        runFirs(jobs + first, std::min(2, jobCount - first), history.data());
 
     // Cross-fade old → new filter and glide the interaural delay along the position.
-    const int maxDelay = static_cast<int>(left.line.size()) - 2;
+    const int maxDelay = left.n - 2;
     const auto delayFor = [&](float pos)
     {
         const float theta = pos * kHalfPi;

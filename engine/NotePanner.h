@@ -47,16 +47,26 @@ public:
     float leftDelaySamples() const { return left.delay; }
     float rightDelaySamples() const { return right.delay; }
     // Delay-line length N; delays stay within 1 .. N - 2.
-    int delayLineLength() const { return static_cast<int>(left.line.size()); }
+    int delayLineLength() const { return left.n; }
 
 private:
-    // A delay line with a fractional, linearly interpolated read.
+    // A delay line of n samples with a fractional, linearly interpolated read. It reads like a
+    // circular line of n samples with write index `pos`, but keeps its samples in time order in
+    // a longer buffer, so a block needs no index wrapping and is written before it is read.
     struct DelayLine
     {
-        std::vector<float> line;
-        int pos = 0;
+        // Blocks between two moves of the last n samples back to the front of the buffer. One:
+        // with many panners a longer buffer costs more in cache misses than the moves save.
+        static constexpr int kBlocksPerMove = 1;
+
+        std::vector<float> buffer; // [now - n, now) holds the last n samples, oldest first
+        int n = 0;
+        int now = 0; // buffer index of the next sample to write
+        int pos = 0; // write index of the circular line: samples written so far, modulo n
         float delay = 1.0f;
 
+        void resize(int length);
+        void clear();
         // One block: each output reads the line delays[j] samples back, then v[j] is written.
         // Afterwards `delay` is the last delay of the block.
         void run(const float* v, const float* delays, float* out);
