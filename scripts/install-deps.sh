@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the tools need. Quick when all of
 # them are present already (nothing is downloaded then).
-#   scripts/install-deps.sh [build|test]
+#   scripts/install-deps.sh [build|test|windows]
 set -euo pipefail
 what=${1:-build}
 
@@ -16,9 +16,17 @@ test_packages=(
     xvfb xauth clang libclang-rt-14-dev ardour locales
 )
 
+# The Windows cross build and its checks under Wine (scripts/build-windows.sh, test-windows.sh).
+windows_packages=(
+    mingw-w64 gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
+    wine64 dpkg-dev autoconf automake libtool
+)
+
 packages=("${build_packages[@]}")
 if [ "$what" = test ]; then
     packages+=("${test_packages[@]}")
+elif [ "$what" = windows ]; then
+    packages+=("${windows_packages[@]}")
 fi
 
 missing=()

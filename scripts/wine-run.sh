@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Runs a Windows program of the cross build under Debian's Wine, headless and quiet, in the
+# project's own Wine prefix (out/wine, made on first use). CMake uses this as the emulator of
+# the Windows build, so ctest and test discovery run the .exe files through it.
+#   scripts/wine-run.sh PROGRAM.exe [arguments...]
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+export WINEPREFIX=${WINEPREFIX:-$root/out/wine}
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+unset DISPLAY WAYLAND_DISPLAY
+wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$WINEPREFIX"
+    "$wine" wineboot -i >/dev/null 2>&1 || true
+    "$(dirname "$wine")/wineserver" -w 2>/dev/null || true
+fi
+exec "$wine" "$@"
