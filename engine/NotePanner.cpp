@@ -1,5 +1,7 @@
 #include "engine/NotePanner.h"
 
+#include "engine/PannerDesignCache.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -270,7 +272,8 @@ NotePanner::Taps NotePanner::designShadow(float theta, float sampleRate)
     const auto& piK = sincDenominators();
     Taps taps{};
     for (int i = 0; i < kTaps; ++i)
-        taps[static_cast<size_t>(i)] = std::sin(w * static_cast<float>(i - kCentreTap));
+        if (i != kCentreTap) // the centre tap is set apart below
+            taps[static_cast<size_t>(i)] = std::sin(w * static_cast<float>(i - kCentreTap));
     for (size_t i = 0; i < taps.size(); ++i)
         taps[i] = taps[i] / piK[i] * window[i];
     taps[kCentreTap] = 2.0f * fc * window[kCentreTap];
@@ -284,11 +287,25 @@ NotePanner::Taps NotePanner::designShadow(float theta, float sampleRate)
     return taps;
 }
 
-void NotePanner::chooseFilters(float x, Taps& leftTaps, Taps& rightTaps) const
+void NotePanner::shadowFor(float theta, Taps& taps) const
 {
     const auto fs = static_cast<float>(rate);
-    leftTaps = x >= 0.0f ? designShadow(x * kHalfPi, fs) : identityTaps();
-    rightTaps = x < 0.0f ? designShadow(-x * kHalfPi, fs) : identityTaps();
+    if (designCache != nullptr)
+        taps = designCache->shadow(theta, fs);
+    else
+        taps = designShadow(theta, fs);
+}
+
+void NotePanner::chooseFilters(float x, Taps& leftTaps, Taps& rightTaps) const
+{
+    if (x >= 0.0f)
+        shadowFor(x * kHalfPi, leftTaps);
+    else
+        leftTaps = identityTaps();
+    if (x < 0.0f)
+        shadowFor(-x * kHalfPi, rightTaps);
+    else
+        rightTaps = identityTaps();
 }
 
 void NotePanner::DelayLine::resize(int length)
@@ -322,23 +339,28 @@ void NotePanner::DelayLine::run(const float* v, const float* delays, float* out)
     // written before it is read.
     std::copy(v, v + kBlockSize, block);
 
-    float writeAt[kBlockSize], frac[kBlockSize], a0[kBlockSize], a1[kBlockSize];
-    int back[kBlockSize];
-    // Write positions: at low sample rates the line is shorter than a block.
-    for (int j = 0, p = pos; j < kBlockSize; ++j, p = p + 1 == n ? 0 : p + 1)
-        writeAt[j] = static_cast<float>(p);
+    int writeAt[kBlockSize], i0[kBlockSize], i1[kBlockSize];
+    float frac[kBlockSize], a0[kBlockSize], a1[kBlockSize];
+    if (pos + kBlockSize <= n)
+        for (int j = 0; j < kBlockSize; ++j)
+            writeAt[j] = pos + j;
+    else // the write index wraps within the block (more than once at low sample rates)
+        for (int j = 0, p = pos; j < kBlockSize; ++j, p = p + 1 == n ? 0 : p + 1)
+            writeAt[j] = p;
     for (int j = 0; j < kBlockSize; ++j)
     {
-        const float readPos = writeAt[j] - delays[j];
+        const float readPos = static_cast<float>(writeAt[j]) - delays[j];
         int whole = static_cast<int>(readPos);
         whole -= static_cast<float>(whole) > readPos ? 1 : 0; // round down below zero
         frac[j] = readPos - static_cast<float>(whole);
-        back[j] = static_cast<int>(writeAt[j]) - whole;
+        const int back = writeAt[j] - whole;
+        i0[j] = j - back;
+        i1[j] = back == 1 ? j - n : j - back + 1;
     }
     for (int j = 0; j < kBlockSize; ++j)
     {
-        a0[j] = block[j - back[j]];
-        a1[j] = block[back[j] == 1 ? j - n : j - back[j] + 1];
+        a0[j] = block[i0[j]];
+        a1[j] = block[i1[j]];
     }
     for (int j = 0; j < kBlockSize; ++j)
         out[j] = (1.0f - frac[j]) * a0[j] + frac[j] * a1[j];
@@ -368,16 +390,21 @@ void NotePanner::process(const float* in, float* outLeft, float* outRight, float
     const bool leftShadow = x >= 0.0f;
     const bool sameLeft = leftShadow && !leftOldIdentity && x == prevX;
     const bool sameRight = !leftShadow && !rightOldIdentity && x == prevX;
-    const auto fs = static_cast<float>(rate);
     if (leftShadow)
     {
-        leftNew = sameLeft ? leftOld : designShadow(x * kHalfPi, fs);
+        if (sameLeft)
+            leftNew = leftOld;
+        else
+            shadowFor(x * kHalfPi, leftNew);
         rightNew = identityTaps();
     }
     else
     {
         leftNew = identityTaps();
-        rightNew = sameRight ? rightOld : designShadow(-x * kHalfPi, fs);
+        if (sameRight)
+            rightNew = rightOld;
+        else
+            shadowFor(-x * kHalfPi, rightNew);
     }
 
     // Distance gain, gliding from the previous block's value, applied before the filters.
@@ -455,15 +482,20 @@ void NotePanner::process(const float* in, float* outLeft, float* outRight, float
     else
     {
         // The same arithmetic as delayFor, in three passes so the sine calls run back to
-        // back and the rest vectorises.
-        float theta[kBlockSize], sines[kBlockSize];
+        // back and the rest vectorises. The sines depend on prevX and x alone, so panners
+        // gliding alike share them through the cache.
+        float theta[kBlockSize], ownSines[kBlockSize];
         for (int j = 0; j < kBlockSize; ++j)
         {
             const float f = static_cast<float>(j + 1) / static_cast<float>(kBlockSize);
             theta[j] = (prevX + f * (x - prevX)) * kHalfPi;
         }
-        for (int j = 0; j < kBlockSize; ++j)
-            sines[j] = std::sin(theta[j]);
+        const float* sines = ownSines;
+        if (designCache != nullptr)
+            sines = designCache->glideSines(prevX, x, theta).data();
+        else
+            for (int j = 0; j < kBlockSize; ++j)
+                ownSines[j] = std::sin(theta[j]);
         for (int j = 0; j < kBlockSize; ++j)
         {
             const double t = (sines[j] + theta[j]) * kItdSeconds * rate;

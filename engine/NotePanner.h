@@ -6,6 +6,8 @@
 namespace kf
 {
 
+class PannerDesignCache;
+
 // Places one mono voice signal in the stereo field with a small binaural model: the ear
 // turned away from the source hears it later (spherical-head interaural delay) and duller
 // (a head-shadow low-pass), and a distance value scales the level. Works on 32-sample
@@ -33,6 +35,11 @@ public:
 
     // Clears the signal history and the delay lines; the next block starts without a glide.
     void reset();
+
+    // Shares filter designs and delay-glide sines with the other panners using `cache`
+    // (nullptr: compute them here). The results are the same bits either way. The cache must
+    // outlive the panner and is used on the audio thread only.
+    void useDesignCache(PannerDesignCache* cache) { designCache = cache; }
 
     // One block: kBlockSize samples of `in` → `outLeft` and `outRight`.
     void process(const float* in, float* outLeft, float* outRight, float x, float d);
@@ -74,8 +81,11 @@ private:
 
     // Filter choice for position x: one ear gets the shadow filter, the other the identity.
     void chooseFilters(float x, Taps& leftTaps, Taps& rightTaps) const;
+    // designShadow for theta at this panner's rate, from the cache when there is one.
+    void shadowFor(float theta, Taps& taps) const;
 
     double rate = 48000.0;
+    PannerDesignCache* designCache = nullptr;
     float prevX = 0.0f;
     float prevD = 0.0f;
     bool started = false;

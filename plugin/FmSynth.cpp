@@ -15,11 +15,16 @@ namespace
 constexpr double kStealFadeSeconds = 0.005;
 }
 
-FmSynth::FmSynth() : typeVoices(std::make_unique<TypeVoices>(makeTypeVoices()))
+FmSynth::FmSynth()
+    : designCache(std::make_unique<PannerDesignCache>()),
+      typeVoices(std::make_unique<TypeVoices>(makeTypeVoices()))
 {
     buildFmTables();
     for (auto& v : voices)
+    {
         v = std::make_unique<FmVoice>();
+        v->useDesignCache(designCache.get());
+    }
     prepare(48000.0);
     resetVoices();
     // Construction seeds the phrase generator differently from a reset.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/PannerDesignCache.h"
 #include "plugin/FmVoice.h"
 #include "plugin/MotionPhases.h"
 #include "plugin/NoteKorva.h"
@@ -63,6 +64,7 @@ private:
     void endSlot(FmVoice& v);
 
     std::array<std::unique_ptr<FmVoice>, kNumSlots> voices;
+    std::unique_ptr<PannerDesignCache> designCache; // shared by all voices' panners
     SynthSettings settings;
     double sampleRate = 48000.0;
     int pitchBend = 8192;

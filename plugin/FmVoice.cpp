@@ -36,6 +36,13 @@ void FmVoice::prepare(double sampleRate)
         p.prepare(sampleRate);
 }
 
+void FmVoice::useDesignCache(PannerDesignCache* cache)
+{
+    panner.useDesignCache(cache);
+    for (auto& p : carrierPanner)
+        p.useDesignCache(cache);
+}
+
 void FmVoice::reset()
 {
     active = keyReleased = released = releaseRequested = fading = false;

@@ -54,6 +54,8 @@ public:
 
     // Message thread: prepares the panners for a sample rate.
     void prepare(double sampleRate);
+    // Lets the voice's panners share filter designs through the synth's cache.
+    void useDesignCache(PannerDesignCache* cache);
     // Slot back to free (pool reset).
     void reset();
 
