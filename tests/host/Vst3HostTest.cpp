@@ -1,0 +1,263 @@
+// The built VST3 bundle in a host made from JUCE's own VST3 hosting classes: the plug-in is
+// found, described, instantiated and driven only through the VST3 interfaces, as a DAW does.
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+
+constexpr int kParameterCount = 56;
+
+// The instrument's own parameters as the host sees them. The framework's VST3 wrapper adds
+// a bypass switch and, for hosts that cannot send MIDI controllers, one hidden parameter per
+// controller and channel ("MIDI CC 0|1" …); those are not the instrument's.
+juce::Array<juce::AudioProcessorParameter*> instrumentParameters(juce::AudioPluginInstance& plugin)
+{
+    juce::Array<juce::AudioProcessorParameter*> result;
+    for (auto* p : plugin.getParameters())
+        if (p != plugin.getBypassParameter() && !p->getName(64).startsWith("MIDI CC "))
+            result.add(p);
+    return result;
+}
+
+struct Rendered
+{
+    juce::AudioBuffer<float> audio;
+    float peak = 0.0f;
+    bool finite = true;
+};
+
+// Plays a short phrase (or nothing) through the plug-in from a fresh prepare.
+Rendered render(juce::AudioPluginInstance& plugin, double rate, int block, int blocks, bool notes)
+{
+    plugin.releaseResources();
+    plugin.setPlayConfigDetails(0, 2, rate, block);
+    plugin.prepareToPlay(rate, block);
+    Rendered r;
+    r.audio.setSize(2, block * blocks);
+    r.audio.clear();
+    // A4 at 0 s, E5 from 0.25 s to 0.45 s: the first 0.25 s hold A4 alone.
+    const struct
+    {
+        double seconds;
+        juce::MidiMessage message;
+    } phrase[] = {{0.0, juce::MidiMessage::noteOn(1, 69, juce::uint8(110))},
+                  {0.25, juce::MidiMessage::noteOn(1, 76, juce::uint8(80))},
+                  {0.45, juce::MidiMessage::noteOff(1, 76)}};
+    juce::AudioBuffer<float> buffer(2, block);
+    for (int b = 0; b < blocks; ++b)
+    {
+        juce::MidiBuffer midi;
+        for (const auto& e : phrase)
+        {
+            const int at = static_cast<int>(std::lround(e.seconds * rate)) - b * block;
+            if (notes && at >= 0 && at < block)
+                midi.addEvent(e.message, at);
+        }
+        buffer.clear();
+        plugin.processBlock(buffer, midi);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            r.audio.copyFrom(ch, b * block, buffer, ch, 0, block);
+            for (int i = 0; i < block; ++i)
+            {
+                const float s = buffer.getSample(ch, i);
+                r.finite = r.finite && std::isfinite(s);
+                r.peak = std::max(r.peak, std::abs(s));
+            }
+        }
+    }
+    return r;
+}
+
+// Fundamental of a stretch of the left channel by autocorrelation: the shortest lag whose
+// correlation comes within 10 % of the strongest one, refined between samples.
+double fundamentalHz(const juce::AudioBuffer<float>& audio, int start, int length, double rate)
+{
+    const float* x = audio.getReadPointer(0) + start;
+    const int minLag = static_cast<int>(rate / 2000.0), maxLag = static_cast<int>(rate / 50.0);
+    std::vector<double> corr(static_cast<size_t>(maxLag + 2), 0.0);
+    double best = 0.0;
+    for (int lag = minLag; lag <= maxLag + 1; ++lag)
+    {
+        double sum = 0.0;
+        for (int i = 0; i + lag < length; ++i)
+            sum += double(x[i]) * double(x[i + lag]);
+        corr[static_cast<size_t>(lag)] = sum;
+        if (lag <= maxLag)
+            best = std::max(best, sum);
+    }
+    for (int lag = minLag + 1; lag <= maxLag; ++lag)
+    {
+        const double c = corr[static_cast<size_t>(lag)], l = corr[static_cast<size_t>(lag - 1)],
+                     r = corr[static_cast<size_t>(lag + 1)];
+        if (c >= 0.9 * best && c >= l && c >= r)
+        {
+            const double shift = 0.5 * (l - r) / (l - 2.0 * c + r);
+            return rate / (lag + shift);
+        }
+    }
+    return 0.0;
+}
+
+bool sameSamples(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    for (int ch = 0; ch < 2; ++ch)
+        if (std::memcmp(a.getReadPointer(ch), b.getReadPointer(ch),
+                        sizeof(float) * size_t(a.getNumSamples())) != 0)
+            return false;
+    return true;
+}
+
+class Vst3Host : public ::testing::Test
+{
+protected:
+    juce::AudioPluginFormatManager formats;
+    juce::PluginDescription description;
+
+    void SetUp() override
+    {
+        formats.addFormat(new juce::VST3PluginFormat());
+        juce::OwnedArray<juce::PluginDescription> found;
+        juce::VST3PluginFormat vst3;
+        vst3.findAllTypesForFile(found, KORVA_VST3_BUNDLE);
+        ASSERT_EQ(found.size(), 1) << "no single plug-in in " << KORVA_VST3_BUNDLE;
+        description = *found[0];
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> load(double rate = 48000.0, int block = 512)
+    {
+        juce::String error;
+        auto plugin = formats.createPluginInstance(description, rate, block, error);
+        EXPECT_NE(plugin, nullptr) << error;
+        return plugin;
+    }
+};
+
+TEST_F(Vst3Host, DescribesItselfAsAStereoInstrument)
+{
+    EXPECT_EQ(description.name, "KORVA FM");
+    EXPECT_EQ(description.manufacturerName, "Tavemark");
+    EXPECT_EQ(description.category, "Instrument|Synth");
+    EXPECT_EQ(description.version, "1.0.0");
+    EXPECT_TRUE(description.isInstrument);
+    EXPECT_EQ(description.numInputChannels, 0);
+    EXPECT_EQ(description.numOutputChannels, 2);
+
+    auto plugin = load();
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_EQ(plugin->getName(), "KORVA FM");
+    EXPECT_TRUE(plugin->acceptsMidi());
+    EXPECT_EQ(plugin->getTotalNumInputChannels(), 0);
+    EXPECT_EQ(plugin->getTotalNumOutputChannels(), 2);
+    EXPECT_DOUBLE_EQ(plugin->getTailLengthSeconds(), 5.0);
+    EXPECT_EQ(instrumentParameters(*plugin).size(), kParameterCount);
+    for (auto* p : instrumentParameters(*plugin))
+        EXPECT_TRUE(p->isAutomatable()) << p->getName(64);
+}
+
+TEST_F(Vst3Host, PlaysNotesAtEverySampleRateAndBlockSize)
+{
+    auto plugin = load();
+    ASSERT_NE(plugin, nullptr);
+
+    struct Case
+    {
+        double rate;
+        int block;
+    };
+    const Case cases[] = {{48000.0, 512}, {44100.0, 64}, {96000.0, 1024}, {48000.0, 33}};
+    double firstPitch = 0.0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, blocks of " << c.block);
+        const int blocks = static_cast<int>(0.6 * c.rate) / c.block;
+        const Rendered r = render(*plugin, c.rate, c.block, blocks, true);
+        EXPECT_TRUE(r.finite);
+        EXPECT_GT(r.peak, 0.01f);
+        EXPECT_LE(r.peak, 1.0f);
+
+        // The pitch of the first note (A4) alone does not depend on the rate or the block size
+        // the host prepared the plug-in with.
+        const double hz = fundamentalHz(r.audio, int(0.05 * c.rate), int(0.15 * c.rate), c.rate);
+        EXPECT_NEAR(hz, 440.0, 440.0 * 0.01);
+        if (firstPitch == 0.0)
+            firstPitch = hz;
+        EXPECT_NEAR(hz, firstPitch, firstPitch * 0.002);
+    }
+
+    // A block of no samples (hosts send them to pass parameter changes) and a run with no MIDI.
+    juce::AudioBuffer<float> empty(2, 0);
+    juce::MidiBuffer none;
+    plugin->processBlock(empty, none);
+    const Rendered quiet = render(*plugin, 48000.0, 256, 40, false);
+    EXPECT_TRUE(quiet.finite);
+    EXPECT_EQ(quiet.peak, 0.0f) << "no MIDI must be silence";
+}
+
+// Changes a few parameters through the host, saves the state, restores it into a second
+// instance and checks that the two play the same samples.
+void checkStateRoundTrip(juce::AudioPluginInstance& source, juce::AudioPluginInstance& target)
+{
+    auto params = instrumentParameters(source);
+    ASSERT_EQ(params.size(), kParameterCount);
+    // Values the parameters can hold (a switch is on or off, a choice is one of its items), so
+    // the host's own copy of the value is the one the plug-in stores.
+    for (int i : {1, 4, 8, 20, 40})
+    {
+        auto* p = params[i];
+        p->setValueNotifyingHost(p->getValueForText(p->getText(0.137f * float(i % 7 + 1), 64)));
+    }
+
+    juce::MemoryBlock state;
+    source.getStateInformation(state);
+    ASSERT_GT(state.getSize(), 100u);
+    target.setStateInformation(state.getData(), int(state.getSize()));
+
+    auto restored = instrumentParameters(target);
+    ASSERT_EQ(restored.size(), kParameterCount);
+    for (int i = 0; i < kParameterCount; ++i)
+        EXPECT_NEAR(restored[i]->getValue(), params[i]->getValue(), 1e-5f) << params[i]->getName(64);
+
+    const Rendered a = render(source, 48000.0, 256, 100, true);
+    const Rendered b = render(target, 48000.0, 256, 100, true);
+    EXPECT_GT(a.peak, 0.01f);
+    EXPECT_TRUE(sameSamples(a.audio, b.audio));
+}
+
+TEST_F(Vst3Host, StateRoundTripThroughTheHost)
+{
+    auto a = load(), b = load();
+    ASSERT_TRUE(a != nullptr && b != nullptr);
+    const Rendered before = render(*b, 48000.0, 256, 100, true);
+    checkStateRoundTrip(*a, *b);
+    // The restored sound differs from the default one, so the round trip carried something.
+    EXPECT_FALSE(sameSamples(before.audio, render(*b, 48000.0, 256, 100, true).audio));
+}
+
+TEST_F(Vst3Host, StateRoundTripWithTheEditorOpen)
+{
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        GTEST_SKIP() << "no display: the editor cannot be opened here";
+    auto a = load(), b = load();
+    ASSERT_TRUE(a != nullptr && b != nullptr);
+    std::unique_ptr<juce::AudioProcessorEditor> editor(a->createEditorIfNeeded());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_GT(editor->getWidth(), 0);
+    EXPECT_GT(editor->getHeight(), 0);
+    checkStateRoundTrip(*a, *b);
+    editor.reset();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juceRuntime; // VST3 hosting runs on a message thread
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
