@@ -339,8 +339,8 @@ void NotePanner::DelayLine::run(const float* v, const float* delays, float* out)
     // written before it is read.
     std::copy(v, v + kBlockSize, block);
 
-    int writeAt[kBlockSize], i0[kBlockSize], i1[kBlockSize];
-    float frac[kBlockSize], a0[kBlockSize], a1[kBlockSize];
+    int writeAt[kBlockSize], back[kBlockSize];
+    float frac[kBlockSize];
     if (pos + kBlockSize <= n)
         for (int j = 0; j < kBlockSize; ++j)
             writeAt[j] = pos + j;
@@ -353,17 +353,34 @@ void NotePanner::DelayLine::run(const float* v, const float* delays, float* out)
         int whole = static_cast<int>(readPos);
         whole -= static_cast<float>(whole) > readPos ? 1 : 0; // round down below zero
         frac[j] = readPos - static_cast<float>(whole);
-        const int back = writeAt[j] - whole;
-        i0[j] = j - back;
-        i1[j] = back == 1 ? j - n : j - back + 1;
+        back[j] = writeAt[j] - whole;
     }
-    for (int j = 0; j < kBlockSize; ++j)
+
+    // The second neighbour of a read right behind the write slot is the sample n steps back.
+    const auto secondBack = [this](int b) { return b == 1 ? n : b - 1; };
+    bool steady = true;
+    for (int j = 1; j < kBlockSize; ++j)
+        steady &= back[j] == back[0];
+    if (steady)
     {
-        a0[j] = block[i0[j]];
-        a1[j] = block[i1[j]];
+        // One distance back for the whole block (an unmoved source, and the near ear at its
+        // one-sample delay): both neighbours are contiguous runs.
+        const float* first = block - back[0];
+        const float* second = block - secondBack(back[0]);
+        for (int j = 0; j < kBlockSize; ++j)
+            out[j] = (1.0f - frac[j]) * first[j] + frac[j] * second[j];
     }
-    for (int j = 0; j < kBlockSize; ++j)
-        out[j] = (1.0f - frac[j]) * a0[j] + frac[j] * a1[j];
+    else
+    {
+        float a0[kBlockSize], a1[kBlockSize];
+        for (int j = 0; j < kBlockSize; ++j)
+        {
+            a0[j] = block[j - back[j]];
+            a1[j] = block[j - secondBack(back[j])];
+        }
+        for (int j = 0; j < kBlockSize; ++j)
+            out[j] = (1.0f - frac[j]) * a0[j] + frac[j] * a1[j];
+    }
 
     now += kBlockSize;
     pos = (pos + kBlockSize) % n;
