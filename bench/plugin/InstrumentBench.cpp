@@ -10,7 +10,10 @@ namespace
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
 
-void runScenario(benchmark::State& state, const std::map<juce::String, float>& values, int notes)
+// The notes start one sample apart, as a player's chord does, or with `together` all on the
+// first sample, as a sequencer plays one.
+void runScenario(benchmark::State& state, const std::map<juce::String, float>& values, int notes,
+                 bool together = false)
 {
     juce::ScopedJuceInitialiser_GUI juceRuntime;
     KorvaFmProcessor p;
@@ -19,7 +22,7 @@ void runScenario(benchmark::State& state, const std::map<juce::String, float>& v
     juce::AudioBuffer<float> buffer(2, kBlock);
     juce::MidiBuffer midi;
     for (int k = 0; k < notes; ++k)
-        midi.addEvent(juce::MidiMessage::noteOn(1, 40 + 2 * k, juce::uint8(100)), k);
+        midi.addEvent(juce::MidiMessage::noteOn(1, 40 + 2 * k, juce::uint8(100)), together ? 0 : k);
     p.processBlock(buffer, midi);
     midi.clear();
     // Let the attacks settle so the held notes are measured, not their first blocks.
@@ -41,22 +44,30 @@ void runScenario(benchmark::State& state, const std::map<juce::String, float>& v
 
 void Typical16EPiano(benchmark::State& state) { runScenario(state, {{"type", 0.0f}}, 16); }
 
-void Worst16Organ(benchmark::State& state)
+const std::map<juce::String, float> kWorstOrgan{{"type", 4.0f},        {"split", 100.0f},     {"hold_move", 2.0f},
+                                                {"lfo_vibrato", 50.0f}, {"lfo_timbre", 50.0f}, {"space", 100.0f}};
+
+void Worst16Organ(benchmark::State& state) { runScenario(state, kWorstOrgan, 16); }
+
+// The same chord started on one sample: the notes' 32-sample blocks line up, so notes on the
+// shared path sit at the same positions and their panners share filter designs and delay sines.
+void Worst16OrganTogether(benchmark::State& state) { runScenario(state, kWorstOrgan, 16, true); }
+
+// The worst case with NOTES MOVE EACH: every note runs its own path, so no two panners share a
+// position and nothing can be shared between them.
+void Worst16OrganEach(benchmark::State& state)
 {
-    runScenario(state,
-                {{"type", 4.0f},
-                 {"split", 100.0f},
-                 {"hold_move", 2.0f},
-                 {"lfo_vibrato", 50.0f},
-                 {"lfo_timbre", 50.0f},
-                 {"space", 100.0f}},
-                16);
+    auto values = kWorstOrgan;
+    values["notes_each"] = 1.0f;
+    runScenario(state, values, 16);
 }
 
 void OneNote(benchmark::State& state) { runScenario(state, {{"type", 0.0f}}, 1); }
 
 BENCHMARK(Typical16EPiano)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 BENCHMARK(Worst16Organ)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(Worst16OrganTogether)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(Worst16OrganEach)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 BENCHMARK(OneNote)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 } // namespace
