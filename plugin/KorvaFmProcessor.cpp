@@ -4,6 +4,8 @@
 #include "plugin/PluginState.h"
 #include "plugin/SettingsBuilder.h"
 
+#include <cmath>
+
 KorvaFmProcessor::KorvaFmProcessor()
     : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
       parameters(*this, nullptr, kStateType, kf::params::createParameterLayout())
@@ -136,9 +138,14 @@ void KorvaFmProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 void KorvaFmProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    const juce::ValueTree tree = kf::readStateBinary(data, sizeInBytes, kStateType);
+    juce::ValueTree tree = kf::readStateBinary(data, sizeInBytes, kStateType);
     if (!tree.isValid())
         return; // empty, truncated, foreign or unparsable: keep the current sound
+    // The framework reads "nan" as a value and would hand it on to the parameter, the host and
+    // the next saved state; such a parameter starts from its default instead.
+    for (auto child : tree)
+        if (child.hasProperty("value") && std::isnan(static_cast<double>(child.getProperty("value"))))
+            child.removeProperty("value", nullptr);
     parameters.replaceState(tree);
     decodeImportedVoice();
 }

@@ -77,8 +77,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 // A choice index from a raw parameter value: truncated toward zero, limited to the list.
 inline int choiceIndex(float raw, int numItems)
 {
-    const int i = static_cast<int>(raw);
-    return i < 0 ? 0 : (i >= numItems ? numItems - 1 : i);
+    // Compared as a float first: a NaN from a host has no integer value.
+    if (!(raw >= 0.0f))
+        return 0;
+    return raw >= static_cast<float>(numItems) ? numItems - 1 : static_cast<int>(raw);
 }
 
 inline bool isOn(float raw) { return raw > 0.5f; }

@@ -41,7 +41,12 @@ juce::ValueTree readStateBinary(const void* data, int sizeInBytes, const juce::S
     if (length == 0 || (length & 0x80000000u) != 0)
         return {};
     const int textBytes = juce::jmin(sizeInBytes - 8, static_cast<int>(length));
-    const juce::String text = juce::String::fromUTF8(reinterpret_cast<const char*>(bytes + 8), textBytes);
+    const auto* textStart = reinterpret_cast<const char*>(bytes + 8);
+    // The framework's string and XML code step over a UTF-8 sequence by its first byte alone, so
+    // a damaged sequence near the end would make them read past the text.
+    if (!juce::CharPointer_UTF8::isValidString(textStart, textBytes))
+        return {};
+    const juce::String text = juce::String::fromUTF8(textStart, textBytes);
     // The framework's XML parser recurses once per nesting level, so a crafted project could
     // overflow the host's stack. Only text that the bounded, non-recursive reader accepts as a
     // shallow document goes on to the framework.

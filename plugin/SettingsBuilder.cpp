@@ -1,6 +1,7 @@
 #include "plugin/SettingsBuilder.h"
 
 #include "plugin/LfoMapping.h"
+#include "plugin/Limit.h"
 #include "plugin/Parameters.h"
 
 #include <algorithm>
@@ -76,7 +77,7 @@ SynthSettings buildSynthSettings(const float* v, std::optional<double> hostBpm, 
         const auto i = static_cast<size_t>(op - 1);
         s.opOn[i] = isOn(v[opIndex(op, opOn)]);
         s.opWave[i] = choiceIndex(v[opIndex(op, opWave)], 10);
-        s.opFeedback[i] = std::clamp(static_cast<int>(v[opIndex(op, opFb)]), 0, 7);
+        s.opFeedback[i] = static_cast<int>(limitTo(v[opIndex(op, opFb)], 0.0f, 7.0f)); // NaN gives 0
         s.opPlace[i] = v[opIndex(op, opPos)];
     }
     return s;

@@ -1,6 +1,5 @@
 #include "plugin/OutputStage.h"
 #include "plugin/KorvaFmProcessor.h"
-#include "plugin/PluginState.h"
 
 #include <gtest/gtest.h>
 
@@ -178,10 +177,10 @@ TEST(OutputStage, MeterFallsSixtyDecibelsPerThreeTenthsOfASecondToTheFloor)
     EXPECT_FLOAT_EQ(stage.getMeterDb(), -120.0f);
 }
 
-// The guard in the processor's chain. A state from a damaged project can hold "nan" as a
-// parameter value, and the framework passes it on; for SPACE it turns the echo's feedback
-// into NaN, which the line then carries into the output once SPACE is a number again. The
-// guard must silence that block and restart the voices.
+// The guard in the processor's chain. A host can set a parameter to NaN, and the framework
+// passes it on; for SPACE it turns the echo's feedback into NaN, which the line then carries
+// into the output once SPACE is a number again. The guard must silence that block and restart
+// the voices.
 TEST(OutputStage, ProcessorSilencesANonFiniteBlockAndRestartsItsVoices)
 {
     KorvaFmProcessor p;
@@ -201,13 +200,8 @@ TEST(OutputStage, ProcessorSilencesANonFiniteBlockAndRestartsItsVoices)
         process({});
     ASSERT_EQ(p.getSynth().activeVoiceCount(), 1);
 
-    juce::ValueTree damaged = p.getParameterState().copyState();
-    damaged.getChildWithProperty("id", "space").setProperty("value", "nan", nullptr);
-    juce::MemoryBlock blob;
-    kf::writeStateBinary(damaged, blob);
-    ASSERT_NE(std::string(static_cast<const char*>(blob.getData()), blob.getSize()).find("value=\"nan\""),
-              std::string::npos);
-    p.setStateInformation(blob.getData(), int(blob.getSize()));
+    p.getParameterState().getParameter("space")->setValueNotifyingHost(
+        std::numeric_limits<float>::quiet_NaN());
     ASSERT_TRUE(std::isnan(p.getParameterState().getRawParameterValue("space")->load()));
     process({});
     p.applyValues({{"space", 30.0f}});

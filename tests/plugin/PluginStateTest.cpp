@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -66,13 +68,13 @@ juce::MemoryBlock stateOf(KorvaFmProcessor& p)
     return m;
 }
 
-juce::MemoryBlock wrap(const juce::String& xmlText)
+juce::MemoryBlock wrap(const std::string& xmlText)
 {
     juce::MemoryBlock m;
     juce::MemoryOutputStream out(m, false);
     out.writeInt(int(kf::kStateMagic));
-    out.writeInt(int(xmlText.getNumBytesAsUTF8()));
-    out.write(xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8());
+    out.writeInt(int(xmlText.size()));
+    out.write(xmlText.data(), xmlText.size());
     out.writeByte(0);
     out.flush();
     return m;
@@ -229,6 +231,9 @@ TEST(PluginState, DataThatIsNotAStateChangesNothing)
         {"random bytes", noise},
         {"random bytes after the magic", noiseWithMagic},
         {"text that is not XML", wrap("KORVA_FM tone=10")},
+        // A state whose text is broken UTF-8: the framework's XML reader would step past the end.
+        {"broken UTF-8", wrap("<KORVA_FM><PARAM id=\"tone\" value=\"10\"/>\xff\xff\xff\xff</KORVA_FM>")},
+        {"a sequence cut by the end", wrap("<KORVA_FM><PARAM id=\"tone\" value=\"10\"/></KORVA_FM>\xf0\x9f")},
         {"an unterminated attribute", wrap("<KORVA_FM><PARAM id=\"tone\" value=\"10/></KORVA_FM>")},
         {"another magic", patched(0, {0x56, 0x43, 0x32, 0x22})},
         {"length 0", patched(4, {0, 0, 0, 0})},
@@ -254,6 +259,69 @@ TEST(PluginState, DataThatIsNotAStateChangesNothing)
     KorvaFmProcessor p;
     p.setStateInformation(good.getData(), int(good.getSize()));
     EXPECT_FLOAT_EQ(p.getParameterState().getRawParameterValue("tone")->load(), 10.0f);
+}
+
+// A damaged state may hold "nan" as a value, which the framework would pass on to the
+// parameter; such parameters start from their defaults instead.
+TEST(PluginState, NanValuesInAStateRestoreDefaults)
+{
+    KorvaFmProcessor donor;
+    donor.applyValues({{"tone", 20.0f}});
+    juce::ValueTree tree = donor.getParameterState().copyState();
+    for (auto child : tree)
+        if (child.getProperty("id") != "tone")
+            child.setProperty("value", "nan", nullptr);
+    juce::MemoryBlock m;
+    kf::writeStateBinary(tree, m);
+
+    KorvaFmProcessor p;
+    p.applyValues({{"space", 80.0f}, {"op3_fb", 5.0f}});
+    p.setStateInformation(m.getData(), int(m.getSize()));
+    for (int i = 0; i < kf::params::count; ++i)
+    {
+        auto* param = p.getParameterState().getParameter(kf::params::idOf(i));
+        const float expected =
+            i == kf::params::tone ? 20.0f : param->convertFrom0to1(param->getDefaultValue());
+        EXPECT_FLOAT_EQ(p.getParameterState().getRawParameterValue(kf::params::idOf(i))->load(), expected)
+            << kf::params::idOf(i);
+    }
+    const juce::MemoryBlock saved = stateOf(p);
+    EXPECT_EQ(std::string(static_cast<const char*>(saved.getData()), saved.getSize()).find("nan"),
+              std::string::npos);
+}
+
+// A host can still set a parameter to NaN. The settings read from it must be the lowest legal
+// choices, and the instrument must stay playable.
+TEST(PluginState, NanParameterValuesGiveLegalSettings)
+{
+    KorvaFmProcessor p;
+    for (auto* param : p.getParameters())
+        param->setValueNotifyingHost(std::numeric_limits<float>::quiet_NaN());
+    ASSERT_TRUE(std::isnan(p.getParameterState().getRawParameterValue("op3_fb")->load()));
+
+    p.prepareToPlay(48000.0, 256);
+    juce::AudioBuffer<float> block(2, 256);
+    for (int b = 0; b < 20; ++b)
+    {
+        juce::MidiBuffer midi;
+        if (b == 0)
+            midi.addEvent(juce::MidiMessage::noteOn(1, 60, juce::uint8(100)), 0);
+        p.processBlock(block, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 256; ++i)
+                ASSERT_TRUE(std::isfinite(block.getSample(ch, i)) &&
+                            std::abs(block.getSample(ch, i)) <= 1.0f);
+    }
+    const kf::SynthSettings& s = p.getSynth().getSettings();
+    EXPECT_EQ(s.typeIndex, 0);
+    EXPECT_EQ(s.noteKorvaRule, 0);
+    EXPECT_EQ(s.holdMove, 0);
+    EXPECT_EQ(s.algorithm, -1);
+    for (int op = 0; op < 6; ++op)
+    {
+        EXPECT_EQ(s.opFeedback[size_t(op)], 0);
+        EXPECT_EQ(s.opWave[size_t(op)], 0);
+    }
 }
 
 TEST(PluginState, LengthBeyondTheDataReadsTheBytesPresent)
