@@ -54,6 +54,12 @@ float limitUnit(float v)
     return std::clamp(v, -1.0f, 1.0f);
 }
 
+// An interaural delay in samples, kept within the delay line: 1 .. maxDelay.
+float limitDelay(double t, int maxDelay)
+{
+    return static_cast<float>(std::clamp(t, 1.0, static_cast<double>(maxDelay)));
+}
+
 const std::array<float, NotePanner::kTaps>& hannWindow()
 {
     static const std::array<float, NotePanner::kTaps> window = []
@@ -287,6 +293,26 @@ NotePanner::Taps NotePanner::designShadow(float theta, float sampleRate)
     return taps;
 }
 
+void NotePanner::glideDelays(float fromX, float toX, double sampleRate, int maxDelay, float* left,
+                             float* right)
+{
+    // Three passes, so the sine calls run back to back and the rest vectorises.
+    float theta[kBlockSize], sines[kBlockSize];
+    for (int j = 0; j < kBlockSize; ++j)
+    {
+        const float f = static_cast<float>(j + 1) / static_cast<float>(kBlockSize);
+        theta[j] = (fromX + f * (toX - fromX)) * kHalfPi;
+    }
+    for (int j = 0; j < kBlockSize; ++j)
+        sines[j] = std::sin(theta[j]);
+    for (int j = 0; j < kBlockSize; ++j)
+    {
+        const double t = (sines[j] + theta[j]) * kItdSeconds * sampleRate;
+        left[j] = limitDelay(t, maxDelay);
+        right[j] = limitDelay(-t, maxDelay);
+    }
+}
+
 void NotePanner::shadowFor(float theta, Taps& taps) const
 {
     const auto fs = static_cast<float>(rate);
@@ -476,50 +502,30 @@ void NotePanner::process(const float* in, float* outLeft, float* outRight, float
     for (int first = 0; first < jobCount; first += 2)
         runFirs(jobs + first, std::min(2, jobCount - first), history.data());
 
-    // Cross-fade old → new filter and glide the interaural delay along the position.
+    // Cross-fade old → new filter and glide the interaural delay along the position. The
+    // delays depend on prevX, x and the rate alone, so panners gliding alike share them
+    // through the cache.
     const int maxDelay = left.n - 2;
-    const auto delayFor = [&](float pos)
-    {
-        const float theta = pos * kHalfPi;
-        return (std::sin(theta) + theta) * kItdSeconds * rate;
-    };
     float* vL = mixLeft.data();
     float* vR = mixRight.data();
-    float* dL = delayLeft.data();
-    float* dR = delayRight.data();
-    const auto limitDelay = [maxDelay](double t)
-    { return static_cast<float>(std::clamp(t, 1.0, static_cast<double>(maxDelay))); };
+    const float* dL = delayLeft.data();
+    const float* dR = delayRight.data();
     if (x == prevX)
     {
         // An unmoved source: every sample of the glide has the same angle.
-        const double t = delayFor(prevX);
-        std::fill(dL, dL + kBlockSize, limitDelay(t));
-        std::fill(dR, dR + kBlockSize, limitDelay(-t));
+        const float theta = prevX * kHalfPi;
+        const double t = (std::sin(theta) + theta) * kItdSeconds * rate;
+        std::fill(delayLeft.begin(), delayLeft.end(), limitDelay(t, maxDelay));
+        std::fill(delayRight.begin(), delayRight.end(), limitDelay(-t, maxDelay));
+    }
+    else if (designCache != nullptr)
+    {
+        const DelayGlide& glide = designCache->glideDelays(prevX, x, rate, maxDelay);
+        dL = glide.left.data();
+        dR = glide.right.data();
     }
     else
-    {
-        // The same arithmetic as delayFor, in three passes so the sine calls run back to
-        // back and the rest vectorises. The sines depend on prevX and x alone, so panners
-        // gliding alike share them through the cache.
-        float theta[kBlockSize], ownSines[kBlockSize];
-        for (int j = 0; j < kBlockSize; ++j)
-        {
-            const float f = static_cast<float>(j + 1) / static_cast<float>(kBlockSize);
-            theta[j] = (prevX + f * (x - prevX)) * kHalfPi;
-        }
-        const float* sines = ownSines;
-        if (designCache != nullptr)
-            sines = designCache->glideSines(prevX, x, theta).data();
-        else
-            for (int j = 0; j < kBlockSize; ++j)
-                ownSines[j] = std::sin(theta[j]);
-        for (int j = 0; j < kBlockSize; ++j)
-        {
-            const double t = (sines[j] + theta[j]) * kItdSeconds * rate;
-            dL[j] = limitDelay(t);
-            dR[j] = limitDelay(-t);
-        }
-    }
+        glideDelays(prevX, x, rate, maxDelay, delayLeft.data(), delayRight.data());
     for (int j = 0; j < kBlockSize; ++j)
     {
         const float f = static_cast<float>(j + 1) / static_cast<float>(kBlockSize);

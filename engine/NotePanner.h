@@ -36,7 +36,7 @@ public:
     // Clears the signal history and the delay lines; the next block starts without a glide.
     void reset();
 
-    // Shares filter designs and delay-glide sines with the other panners using `cache`
+    // Shares filter designs and delay glides with the other panners using `cache`
     // (nullptr: compute them here). The results are the same bits either way. The cache must
     // outlive the panner and is used on the audio thread only.
     void useDesignCache(PannerDesignCache* cache) { designCache = cache; }
@@ -48,6 +48,15 @@ public:
     // a Hann-windowed sinc whose cutoff falls from 0.499 × fs at theta = 0 to 1500 Hz at
     // the side, normalised to unity gain at DC.
     static Taps designShadow(float theta, float sampleRate);
+
+    // The interaural delays in samples for the 32 samples of a glide from position fromX to
+    // toX: the left ear's and the right ear's, each limited to 1 .. maxDelay.
+    struct DelayGlide
+    {
+        std::array<float, kBlockSize> left, right;
+    };
+    static void glideDelays(float fromX, float toX, double sampleRate, int maxDelay, float* left,
+                            float* right);
 
     double sampleRate() const { return rate; }
     // Current interaural delays in samples (those of the last sample of the last block).

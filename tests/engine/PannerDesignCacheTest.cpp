@@ -37,7 +37,7 @@ struct Random
 TEST(PannerDesignCache, LookupsGiveTheBitsOfAFreshComputationThroughEvictions)
 {
     // More distinct keys than the cache holds, asked for in a shuffled repeating order, so
-    // entries are found, evicted and computed again; both rates share the cache.
+    // entries are found, evicted and computed again.
     PannerDesignCache cache;
     Random r{99};
     std::vector<float> positions(1500);
@@ -52,20 +52,22 @@ TEST(PannerDesignCache, LookupsGiveTheBitsOfAFreshComputationThroughEvictions)
     {
         const auto pick = [&]
         { return positions[static_cast<size_t>(std::fabs(r.next()) * (round % 2 ? 40.0f : 1499.0f))]; };
-        const float fs = round % 3 ? 48000.0f : 44100.0f;
+        // Each input under every rate (and line limit: a short line clamps the delays), so
+        // entries that differ only there meet in the same set now and then.
         const float theta = pick() * halfPi;
-        ASSERT_TRUE(sameBits(cache.shadow(theta, fs), NotePanner::designShadow(theta, fs))) << round;
+        for (float fs : {48000.0f, 44100.0f})
+            ASSERT_TRUE(sameBits(cache.shadow(theta, fs), NotePanner::designShadow(theta, fs))) << round;
 
         const float from = pick(), to = pick();
-        float angles[kBlock];
-        PannerDesignCache::Values sines{};
-        for (int j = 0; j < kBlock; ++j)
-        {
-            const float f = static_cast<float>(j + 1) / static_cast<float>(kBlock);
-            angles[j] = (from + f * (to - from)) * halfPi;
-            sines[static_cast<size_t>(j)] = std::sin(angles[j]);
-        }
-        ASSERT_TRUE(sameBits(cache.glideSines(from, to, angles), sines)) << round;
+        for (double rate : {48000.0, 44100.0})
+            for (int maxDelay : {98, 10})
+            {
+                NotePanner::DelayGlide fresh{};
+                NotePanner::glideDelays(from, to, rate, maxDelay, fresh.left.data(), fresh.right.data());
+                const NotePanner::DelayGlide& found = cache.glideDelays(from, to, rate, maxDelay);
+                ASSERT_TRUE(sameBits(found.left, fresh.left)) << round;
+                ASSERT_TRUE(sameBits(found.right, fresh.right)) << round;
+            }
     }
 }
 
