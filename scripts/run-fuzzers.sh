@@ -15,7 +15,7 @@ fi
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KORVA_FUZZ_BUILD_DIR:-$root/build-fuzz}
-fuzzers=(fuzz_dx7_file fuzz_sealed_container fuzz_preset_xml fuzz_pack_payload)
+fuzzers=(fuzz_dx7_file fuzz_sealed_container fuzz_preset_xml fuzz_pack_payload fuzz_plugin_state)
 
 launcher=()
 if command -v ccache > /dev/null; then
@@ -52,6 +52,21 @@ printf '%s' "$doc1" > "$corpus/fuzz_preset_xml/pack.xml"
 printf '%s' "$doc2" > "$corpus/fuzz_preset_xml/single.xml"
 printf '%s\0' "$doc1" | gzip -9 -c > "$corpus/fuzz_pack_payload/pack.gz"
 printf '%s' "$doc2" | gzip -9 -c > "$corpus/fuzz_pack_payload/single.gz"
+
+# Plug-in states: the host's binary wrapper (magic, little-endian length, XML, zero byte)
+# around a few parameters and an imported voice, and around a preset document.
+state() {
+    local n=${#1}
+    printf 'VC2!'
+    printf "\\x$(printf %02x $((n & 255)))\\x$(printf %02x $((n >> 8 & 255)))\\x$(printf %02x $((n >> 16 & 255)))\\x00"
+    printf '%s\0' "$1"
+}
+voice=$(printf '63%.0s' $(seq 156))
+state '<?xml version="1.0" encoding="UTF-8"?><KORVA_FM><PARAM id="type" value="3.0"/><PARAM id="space" value="100.0"/><PARAM id="out" value="6.0"/><PARAM id="op1_fb" value="7.0"/></KORVA_FM>' \
+    > "$corpus/fuzz_plugin_state/params.state"
+state "<KORVA_FM syxVoice=\"$voice\" voiceType=\"1\" kpPresetName=\"A\"><PARAM id=\"alg\" value=\"0.0\"/></KORVA_FM>" \
+    > "$corpus/fuzz_plugin_state/voice.state"
+state "$doc2" > "$corpus/fuzz_plugin_state/preset.state"
 
 for f in "${fuzzers[@]}"; do
     echo "== $f: ${seconds}s"
