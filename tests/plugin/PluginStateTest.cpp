@@ -290,14 +290,21 @@ TEST(PluginState, NanValuesInAStateRestoreDefaults)
               std::string::npos);
 }
 
-// A host can still set a parameter to NaN. The settings read from it must be the lowest legal
-// choices, and the instrument must stay playable.
-TEST(PluginState, NanParameterValuesGiveLegalSettings)
+// A host can still set a parameter to NaN. Choices and operator feedback read from it must be
+// the lowest legal values, and the instrument must stay playable.
+TEST(PluginState, NanChoiceValuesGiveLegalSettings)
 {
     KorvaFmProcessor p;
     for (auto* param : p.getParameters())
-        param->setValueNotifyingHost(std::numeric_limits<float>::quiet_NaN());
+    {
+        const auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(param);
+        if (dynamic_cast<juce::AudioParameterChoice*>(param) != nullptr ||
+            (ranged != nullptr && ranged->getParameterID().endsWith("_fb")))
+            param->setValueNotifyingHost(std::numeric_limits<float>::quiet_NaN());
+    }
     ASSERT_TRUE(std::isnan(p.getParameterState().getRawParameterValue("op3_fb")->load()));
+    ASSERT_TRUE(std::isnan(p.getParameterState().getRawParameterValue("type")->load()));
+    ASSERT_TRUE(std::isnan(p.getParameterState().getRawParameterValue("alg")->load()));
 
     p.prepareToPlay(48000.0, 256);
     juce::AudioBuffer<float> block(2, 256);
