@@ -290,24 +290,20 @@ TEST(PluginState, NanValuesInAStateRestoreDefaults)
               std::string::npos);
 }
 
-// A host can still set a parameter to NaN. Choices and operator feedback read from it must be
-// the lowest legal values, and the instrument must stay playable.
-TEST(PluginState, NanChoiceValuesGiveLegalSettings)
+// A host can still set a float parameter to NaN (a choice snaps to an item). Operator feedback
+// read from it must be off, and the instrument must stay playable.
+TEST(PluginState, NanFeedbackValuesGiveLegalSettings)
 {
     KorvaFmProcessor p;
-    for (auto* param : p.getParameters())
-    {
-        const auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(param);
-        if (dynamic_cast<juce::AudioParameterChoice*>(param) != nullptr ||
-            (ranged != nullptr && ranged->getParameterID().endsWith("_fb")))
-            param->setValueNotifyingHost(std::numeric_limits<float>::quiet_NaN());
-    }
+    for (int op = 1; op <= 6; ++op)
+        p.getParameterState()
+            .getParameter(kf::params::idOf(kf::params::opIndex(op, kf::params::opFb)))
+            ->setValueNotifyingHost(std::numeric_limits<float>::quiet_NaN());
     ASSERT_TRUE(std::isnan(p.getParameterState().getRawParameterValue("op3_fb")->load()));
-    ASSERT_TRUE(std::isnan(p.getParameterState().getRawParameterValue("type")->load()));
-    ASSERT_TRUE(std::isnan(p.getParameterState().getRawParameterValue("alg")->load()));
 
     p.prepareToPlay(48000.0, 256);
     juce::AudioBuffer<float> block(2, 256);
+    float peak = 0.0f;
     for (int b = 0; b < 20; ++b)
     {
         juce::MidiBuffer midi;
@@ -316,19 +312,15 @@ TEST(PluginState, NanChoiceValuesGiveLegalSettings)
         p.processBlock(block, midi);
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < 256; ++i)
-                ASSERT_TRUE(std::isfinite(block.getSample(ch, i)) &&
-                            std::abs(block.getSample(ch, i)) <= 1.0f);
+            {
+                ASSERT_TRUE(std::isfinite(block.getSample(ch, i)));
+                peak = std::max(peak, std::abs(block.getSample(ch, i)));
+            }
     }
-    const kf::SynthSettings& s = p.getSynth().getSettings();
-    EXPECT_EQ(s.typeIndex, 0);
-    EXPECT_EQ(s.noteKorvaRule, 0);
-    EXPECT_EQ(s.holdMove, 0);
-    EXPECT_EQ(s.algorithm, -1);
+    EXPECT_GT(peak, 1e-3f);
+    EXPECT_LE(peak, 1.0f);
     for (int op = 0; op < 6; ++op)
-    {
-        EXPECT_EQ(s.opFeedback[size_t(op)], 0);
-        EXPECT_EQ(s.opWave[size_t(op)], 0);
-    }
+        EXPECT_EQ(p.getSynth().getSettings().opFeedback[size_t(op)], 0);
 }
 
 TEST(PluginState, LengthBeyondTheDataReadsTheBytesPresent)
