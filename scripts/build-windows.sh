@@ -113,10 +113,11 @@ build_dependencies
 
 echo "== Windows build (out/windows/build)"
 mkdir -p "$win"
+# Ardour is a Linux host: its checks drive Linux programs, so the Windows build registers none.
 configure "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DKORVA_WINDOWS_PREFIX="$prefix" \
     -DJUCE_DIR="$juce_dir" -DZLIB_LIBRARY="/usr/$triple/lib/libz.a" \
     -DZLIB_INCLUDE_DIR="/usr/$triple/include" -DKORVA_BUILD_BENCH=OFF \
-    -DKORVA_ARDOUR_VST3_SCANNER=KORVA_ARDOUR_VST3_SCANNER-NOTFOUND \
+    -DKORVA_ARDOUR_VST3_SCANNER=OFF -DKORVA_ARDOUR_LUA=OFF \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh"
 cmake --build "$build" --target KorvaFm_VST3 KorvaFm_Standalone korva-render korva-pack "$@" -j"$jobs"
 

@@ -38,6 +38,9 @@ if [ -x "$root/scripts/run-fuzzers.sh" ]; then
     "$root/scripts/run-fuzzers.sh" "${KORVA_FUZZ_SECONDS:-15}" || status=1
 fi
 
+echo "== Windows build and checks under Wine"
+"$root/scripts/test-windows.sh" || status=1
+
 if [ "$status" = 0 ]; then
     echo "All test stages passed."
 else

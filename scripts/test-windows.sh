@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The Windows checks, headless under Debian's Wine: cross-builds everything (scripts/build-
+# windows.sh), runs the test suite's Windows build through CMake's emulator, renders the same
+# notes, TYPE, DX7 voice and state with the Linux and the Windows korva-render and compares
+# them, and opens sealed files written on one system with the other's korva-pack.
+# Exits non-zero on any failure.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+
+started=$SECONDS
+stage() { echo "== $1 (at $((SECONDS - started)) s)"; }
+
+build="$root/out/windows/build"
+linux="$root/out/test"
+work="$root/out/windows/checks"
+wine_run="$root/scripts/wine-run.sh"
+export WINEPREFIX=${WINEPREFIX:-$root/out/wine}
+export WINEDEBUG=${WINEDEBUG:--all}
+status=0
+
+# The test suite and the tools for Windows, then the VST3 host test where the tree has one.
+stage "Windows build"
+"$root/scripts/build-windows.sh" korva_engine_tests korva_tests
+if grep -q 'korva_vst3_host_test$' <<<"$(cmake --build "$build" --target help)"; then
+    cmake --build "$build" --target korva_vst3_host_test -j"$jobs"
+fi
+
+# The Linux tools the Windows results are compared with (built already when scripts/test.sh
+# ran first).
+stage "Linux tools for the comparisons"
+mkdir -p "$root/out"
+[ -f "$linux/CMakeCache.txt" ] || configure "$linux"
+cmake --build "$linux" --target korva-render korva-pack -j"$jobs" >"$root/out/windows/linux-tools.log" 2>&1 \
+    || { tail -n 40 "$root/out/windows/linux-tools.log"; exit 1; }
+
+# One wineserver for the whole run, so every test program starts quickly; it ends with the run.
+"$wine_run" cmd /c exit >/dev/null 2>&1 || true
+wineserver_bin=$(dirname "$(command -v wine64 || echo /usr/lib/wine/wine64)")/wineserver
+"$wineserver_bin" -p 2>/dev/null || true   # exits non-zero when one is running already
+trap '"$wineserver_bin" -k 2>/dev/null || true' EXIT
+
+stage "Windows test suite under Wine"
+# Left to the Linux run: the host test with the editor open needs a display, which Wine has not
+# here. Not run on Windows until fixed (open faults of the tests, not of the product): the
+# locale test asks MinGW's libstdc++ for a named std::locale, which it does not have, and the
+# korva-pack CLI tests expect "\n" line ends where the Windows console writes "\r\n".
+export GTEST_FILTER='-Vst3Host.StateRoundTripWithTheEditorOpen'
+windows_open_faults='PresetDocument.DecimalPointIgnoresTheProcessLocale|KorvaPackCli\.'
+echo "not run on Windows (open faults of the tests): $windows_open_faults"
+(cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 600 -E "$windows_open_faults") || status=1
+unset GTEST_FILTER
+
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+
+stage "korva-render: Linux and Windows renders of the same sounds"
+python3 "$root/tests/windows/make-dx7-voice.py" voice.syx
+notes="48:100:0:1.2,60:90:0.1:0.8,64:70:0.35:0.6,67:110:0.6:1.0,72:64:0.9:0.4"
+# A state with the knobs, placement, motion and echo away from their defaults.
+"$linux/tools/korva-render" --out state-source.wav --notes "60:100:0:0.1" --type PAD \
+    --set tone=72 --set length=35 --set character=80 --set korva_x=-0.4 --set space=60 \
+    --save-state state.bin >/dev/null
+cases=(
+    "type-bell|--type BELL --notes $notes"
+    "type-bass|--type BASS --notes $notes --rate 44100 --block 117"
+    "dx7-voice|--syx voice.syx --voice 1 --notes $notes"
+    "state|--state state.bin --notes $notes"
+    "demo|--demo"
+)
+for c in "${cases[@]}"; do
+    name=${c%%|*}
+    read -r -a args <<<"${c#*|}"
+    echo "-- $name: korva-render ${args[*]}"
+    if ! "$linux/tools/korva-render" --out "$name-linux.wav" "${args[@]}" >/dev/null \
+        || ! "$wine_run" "$build/tools/korva-render.exe" --out "$name-windows.wav" "${args[@]}" >/dev/null \
+        || ! python3 "$root/tests/windows/compare-wav.py" "$name-linux.wav" "$name-windows.wav" -100; then
+        echo "FAILED: $name"
+        status=1
+    fi
+done
+
+stage "Sealed files across systems (same pack key)"
+cat >pack.xml <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<KFPack pack="1"><KFPreset category="PAD" name="Wine &amp; Tux" voice=""><Param id="tone" value="62.500000"/></KFPreset><KFPreset category="BELL" name="Zweite" voice=""/></KFPack>
+XML
+sealed_ok=1
+"$linux/tools/korva-pack" seal pack.xml from-linux.kvfm >/dev/null || sealed_ok=0
+"$wine_run" "$build/tools/korva-pack.exe" seal pack.xml from-windows.kvfm >/dev/null || sealed_ok=0
+"$linux/tools/korva-pack" syx voice.syx syx-from-linux.kvfm >/dev/null || sealed_ok=0
+"$wine_run" "$build/tools/korva-pack.exe" syx voice.syx syx-from-windows.kvfm >/dev/null || sealed_ok=0
+for f in from-linux from-windows syx-from-linux syx-from-windows; do
+    # Each file opens on both systems, to the same document.
+    "$linux/tools/korva-pack" open "$f.kvfm" | tr -d '\r' >"$f.linux.xml" || sealed_ok=0
+    "$wine_run" "$build/tools/korva-pack.exe" open "$f.kvfm" | tr -d '\r' >"$f.windows.xml" || sealed_ok=0
+    cmp -s "$f.linux.xml" "$f.windows.xml" || { echo "$f opens differently on the two systems"; sealed_ok=0; }
+    grep -q 'KFPreset' "$f.linux.xml" || { echo "$f holds no preset"; sealed_ok=0; }
+done
+cmp -s from-linux.linux.xml from-windows.linux.xml || { echo "the two seals hold different documents"; sealed_ok=0; }
+cmp -s from-linux.kvfm from-windows.kvfm && { echo "two seals share a nonce"; sealed_ok=0; }
+if [ "$sealed_ok" = 1 ]; then
+    echo "sealed files written on Linux and on Windows open on both to the same documents"
+else
+    echo "FAILED: sealed files across systems"
+    status=1
+fi
+
+echo "Windows checks took $((SECONDS - started)) s."
+if [ "$status" = 0 ]; then
+    echo "All Windows checks passed."
+else
+    echo "Some Windows check failed."
+fi
+exit "$status"
