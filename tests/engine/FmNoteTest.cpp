@@ -158,7 +158,7 @@ TEST_F(FmNoteTest, AnyBytesGiveDefinedNotes)
         in.velocity = byte(rng) & 127;
         for (int c = 0; c < 6; ++c)
         {
-            in.pitchOffset[static_cast<size_t>(c)] = (byte(rng) - 128) << 20;
+            in.pitchOffset[static_cast<size_t>(c)] = (byte(rng) - 128) * (1 << 20);
             in.wave[static_cast<size_t>(c)] = byte(rng) % 12 - 1;
             in.feedback[static_cast<size_t>(c)] = byte(rng) % 10 - 1;
         }
@@ -166,8 +166,8 @@ TEST_F(FmNoteTest, AnyBytesGiveDefinedNotes)
         in.lengthScale = round % 5 == 0 ? 4.0 : 0.25;
         FmNote note;
         note.start(v, in);
-        note.vibrato = (byte(rng) - 128) << 16;
-        note.timbre = (byte(rng) - 128) << 18;
+        note.vibrato = (byte(rng) - 128) * (1 << 16);
+        note.timbre = (byte(rng) - 128) * (1 << 18);
         const int32_t pitchWords[] = {0, 8192, 16383};
         render(note, 40, pitchWords[round % 3]);
         note.keyOff();
