@@ -1,14 +1,17 @@
 #include "plugin/LfoMapping.h"
 
+#include "plugin/Limit.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace kf
 {
 
+// A knob value as 0..1; a NaN from a host counts as 0.
 static double knobFraction(float v)
 {
-    return static_cast<double>(std::clamp(v, 0.0f, 100.0f)) / 100.0;
+    return static_cast<double>(limitTo(v, 0.0f, 100.0f)) / 100.0;
 }
 
 int lfoSyncIndex(float lfoRate)

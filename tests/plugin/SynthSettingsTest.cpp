@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -120,6 +121,9 @@ TEST(SynthSettings, LfoMapping)
     EXPECT_DOUBLE_EQ(lfoRateHz(10, true, 120), 8.0);  // 2 beats/s over 0.25 beat
     EXPECT_DOUBLE_EQ(lfoRateHz(30, true, 120), 2.0);  // one cycle per beat
     EXPECT_DOUBLE_EQ(lfoRateHz(100, true, 120), 0.25); // two bars
+    // A NaN from a host is the knob's lowest setting, not an undefined conversion.
+    EXPECT_EQ(lfoSyncIndex(std::numeric_limits<float>::quiet_NaN()), 0);
+    EXPECT_NEAR(lfoRateHz(std::numeric_limits<float>::quiet_NaN(), false, 120), 0.1, 1e-12);
 
     // LFO SYNC follows the host tempo even with MOVE SYNC off, limited to 20..999.
     auto v = defaults();
