@@ -19,7 +19,7 @@ test_packages=(
 # The Windows cross build and its checks under Wine (scripts/build-windows.sh, test-windows.sh).
 windows_packages=(
     mingw-w64 gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
-    wine64 dpkg-dev autoconf automake libtool
+    wine64 dpkg-dev autoconf automake libtool python3
 )
 
 packages=("${build_packages[@]}")
