@@ -9,14 +9,14 @@ mkdir -p "$root/out"
 configure "$root/out/release" -DKORVA_BUILD_TESTS=OFF -DKORVA_BUILD_BENCH=OFF
 cmake --build "$root/out/release" --target KorvaFm_VST3 KorvaFm_Standalone korva-render -j"$jobs"
 
-artefacts="$root/build/release/plugin/KorvaFm_artefacts/Release"
+artefacts="$root/out/release/plugin/KorvaFm_artefacts/Release"
 bundle="$artefacts/VST3/KORVA FM.vst3"
 mkdir -p "$HOME/.vst3"
 rm -rf "$HOME/.vst3/KORVA FM.vst3"
 cp -r "$bundle" "$HOME/.vst3/"
 
 wav="$root/out/korva-demo.wav"
-"$root/build/release/tools/korva-render" --out "$wav" --demo
+"$root/out/release/tools/korva-render" --out "$wav" --demo
 
 echo
 echo "VST3 plug-in:    $HOME/.vst3/KORVA FM.vst3"

@@ -92,6 +92,9 @@ TEST(ImportedVoice, ReaderNeverSeesAHalfWrittenRecord)
                 v.bytes.fill(static_cast<int8_t>(i & 0x7F));
                 handover.publish(v);
                 published.fetch_add(1);
+                // A host never decodes voices back to back; pausing lets reads complete
+                // between writes while still overlapping them.
+                std::this_thread::yield();
             }
         });
 
@@ -100,7 +103,7 @@ TEST(ImportedVoice, ReaderNeverSeesAHalfWrittenRecord)
     VoiceParams snapshot;
     bool valid = false;
     int checked = 0;
-    for (int reads = 0; reads < 200000 || published.load() < 2000; ++reads)
+    for (int reads = 0; reads < 200000 || published.load() < 2000 || checked < 1000; ++reads)
     {
         const VoiceParams* v = handover.refresh(snapshot, valid);
         if (v == nullptr)
