@@ -7,7 +7,7 @@ source "$(dirname "$0")/common.sh"
 "$root/scripts/install-deps.sh" build
 mkdir -p "$root/out"
 configure "$root/out/release" -DKORVA_BUILD_TESTS=OFF -DKORVA_BUILD_BENCH=OFF
-cmake --build "$root/out/release" --target KorvaFm_VST3 KorvaFm_Standalone korva-render -j"$jobs"
+cmake --build "$root/out/release" --target KorvaFm_VST3 KorvaFm_Standalone korva-render korva-pack -j"$jobs"
 
 artefacts="$root/out/release/plugin/KorvaFm_artefacts/Release"
 bundle="$artefacts/VST3/KORVA FM.vst3"
