@@ -1,29 +1,14 @@
 // korva-render's --state and --save-state, run as a separate process like a user runs it.
+#include "support/ToolProcess.h"
+
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
 namespace
 {
 
-struct RunResult
-{
-    int exitCode = -1;
-    juce::String output;
-};
-
-RunResult runRender(const juce::StringArray& args)
-{
-    juce::StringArray command{KORVA_RENDER_EXE};
-    command.addArray(args);
-    juce::ChildProcess process;
-    RunResult r;
-    if (!process.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return r;
-    r.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish(60000);
-    r.exitCode = static_cast<int>(process.getExitCode());
-    return r;
-}
+using kf::test::RunResult;
+using kf::test::runRender;
 
 juce::MemoryBlock load(const juce::String& path)
 {

@@ -1,29 +1,14 @@
 // korva-render run as a user runs it: a separate process, files in, WAV out.
+#include "support/ToolProcess.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
 namespace
 {
 
-struct RunResult
-{
-    int exitCode = -1;
-    juce::String output;
-};
-
-RunResult runRender(const juce::StringArray& args)
-{
-    juce::StringArray command{KORVA_RENDER_EXE};
-    command.addArray(args);
-    juce::ChildProcess process;
-    RunResult r;
-    if (!process.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return r;
-    r.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish(60000);
-    r.exitCode = static_cast<int>(process.getExitCode());
-    return r;
-}
+using kf::test::RunResult;
+using kf::test::runRender;
 
 struct WavInfo
 {
