@@ -45,7 +45,7 @@ stage "Windows test suite under Wine"
 # locale test asks MinGW's libstdc++ for a named std::locale, which it does not have, and the
 # korva-pack CLI tests expect "\n" line ends where the Windows console writes "\r\n".
 export GTEST_FILTER='-Vst3Host.StateRoundTripWithTheEditorOpen'
-windows_open_faults='PresetDocument.DecimalPointIgnoresTheProcessLocale|KorvaPackCli\.'
+windows_open_faults='KorvaPackCli\.'
 echo "not run on Windows (open faults of the tests): $windows_open_faults"
 (cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 600 -E "$windows_open_faults") || status=1
 unset GTEST_FILTER

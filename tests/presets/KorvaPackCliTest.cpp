@@ -60,7 +60,7 @@ protected:
         ToolRun result;
         if (!process.start(args))
             return result;
-        result.output = process.readAllProcessOutput();
+        result.output = process.readAllProcessOutput().replace("\r\n", "\n"); // Windows tools end lines with CRLF
         process.waitForProcessToFinish(60000);
         result.exitCode = static_cast<int>(process.getExitCode());
         return result;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <stdexcept>
+
 #include <clocale>
 #include <cstdio>
 #include <limits>
@@ -130,7 +133,16 @@ TEST(PresetDocument, DecimalPointIgnoresTheProcessLocale)
         }
     if (german == nullptr)
         GTEST_SKIP() << "no de_DE locale installed (localedef -i de_DE -f UTF-8 de_DE.UTF-8)";
-    const auto previousGlobal = std::locale::global(std::locale(german));
+    // The C++ global locale follows where the runtime has named C++ locales; MinGW's has none,
+    // and there the C locale set above is what the number formatting would see.
+    std::optional<std::locale> previousGlobal;
+    try
+    {
+        previousGlobal = std::locale::global(std::locale(german));
+    }
+    catch (const std::runtime_error&)
+    {
+    }
 
     // Make sure the locale really uses a decimal comma, or this test would prove nothing.
     char printed[32];
@@ -146,7 +158,8 @@ TEST(PresetDocument, DecimalPointIgnoresTheProcessLocale)
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->presets[0].params.at("tone"), 62.25f);
 
-    std::locale::global(previousGlobal);
+    if (previousGlobal)
+        std::locale::global(*previousGlobal);
     std::setlocale(LC_ALL, previous.c_str());
 }
 
