@@ -41,13 +41,9 @@ trap '"$wineserver_bin" -k 2>/dev/null || true' EXIT
 
 stage "Windows test suite under Wine"
 # Left to the Linux run: the host test with the editor open needs a display, which Wine has not
-# here. Not run on Windows until fixed (open faults of the tests, not of the product): the
-# locale test asks MinGW's libstdc++ for a named std::locale, which it does not have, and the
-# korva-pack CLI tests expect "\n" line ends where the Windows console writes "\r\n".
+# here.
 export GTEST_FILTER='-Vst3Host.StateRoundTripWithTheEditorOpen'
-windows_open_faults='KorvaPackCli\.'
-echo "not run on Windows (open faults of the tests): $windows_open_faults"
-(cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 600 -E "$windows_open_faults") || status=1
+(cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 600) || status=1
 unset GTEST_FILTER
 
 rm -rf "$work"
