@@ -17,18 +17,8 @@ juce::MemoryBlock load(const juce::String& path)
     return m;
 }
 
-class KorvaRenderState : public ::testing::Test
+class KorvaRenderState : public kf::test::TempFolderTest
 {
-protected:
-    juce::TemporaryFile dirHolder;
-    juce::File dir;
-    void SetUp() override
-    {
-        dir = dirHolder.getFile();
-        ASSERT_TRUE(dir.createDirectory());
-    }
-    void TearDown() override { dir.deleteRecursively(); }
-    juce::String path(const char* name) const { return dir.getChildFile(name).getFullPathName(); }
 };
 
 constexpr const char* kNotes = "60:100:0:0.4,64:80:0.2:0.3";

@@ -38,18 +38,8 @@ WavInfo readWav(const juce::File& f)
     return info;
 }
 
-class KorvaRender : public ::testing::Test
+class KorvaRender : public kf::test::TempFolderTest
 {
-protected:
-    juce::TemporaryFile dirHolder;
-    juce::File dir;
-    void SetUp() override
-    {
-        dir = dirHolder.getFile();
-        ASSERT_TRUE(dir.createDirectory());
-    }
-    void TearDown() override { dir.deleteRecursively(); }
-    juce::String path(const char* name) const { return dir.getChildFile(name).getFullPathName(); }
 };
 
 TEST_F(KorvaRender, BadInputFailsWithOneLineAndNoFile)
