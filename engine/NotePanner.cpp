@@ -1,9 +1,13 @@
 #include "engine/NotePanner.h"
 
+#include "engine/BlockSine.h"
 #include "engine/PannerDesignCache.h"
+#include "engine/SimdDispatch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #include <emmintrin.h>
@@ -12,12 +16,8 @@
 #define KF_PANNER_SSE 0
 #endif
 
-// The filters use AVX where the processor has it, chosen at run time.
-#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+#if KF_HAS_AVX2_PATH
 #include <immintrin.h>
-#define KF_PANNER_AVX 1
-#else
-#define KF_PANNER_AVX 0
 #endif
 
 namespace kf
@@ -45,6 +45,14 @@ constexpr double kDefaultRate = 48000.0;
 constexpr double kMinRate = 1000.0;
 constexpr double kMaxRate = 768000.0;
 
+constexpr int kBlock = NotePanner::kBlockSize;
+constexpr int kTapCount = NotePanner::kTaps;
+constexpr int kCentre = NotePanner::kCentreTap;
+
+// Every panner runs the AVX2 copy of its block code where the processor has it. Both copies
+// give the same bits; the switch exists so tests can run the baseline copy as well.
+std::atomic<bool> wideCode{cpuHasAvx2()};
+
 // Positions and distances arrive from placement maths; anything out of range is limited so
 // the gains and delays stay defined.
 float limitUnit(float v)
@@ -55,48 +63,107 @@ float limitUnit(float v)
 }
 
 // An interaural delay in samples, kept within the delay line: 1 .. maxDelay.
-float limitDelay(double t, int maxDelay)
+KF_FORCE_INLINE float limitDelay(double t, double maxDelay)
 {
-    return static_cast<float>(std::clamp(t, 1.0, static_cast<double>(maxDelay)));
+    return static_cast<float>(std::min(std::max(t, 1.0), maxDelay));
 }
 
-const std::array<float, NotePanner::kTaps>& hannWindow()
+// Per tap, the Hann window over the sinc's denominator π k (k = i - 16): a tap is
+// sin(2π fc k) times this weight. The centre tap is set apart (2 fc there).
+std::array<float, kTapCount> makeSincWeights()
 {
-    static const std::array<float, NotePanner::kTaps> window = []
+    std::array<float, kTapCount> w{};
+    for (int i = 0; i < kTapCount; ++i)
     {
-        std::array<float, NotePanner::kTaps> w{};
-        for (int i = 0; i < NotePanner::kTaps; ++i)
-        {
-            const int k = i - NotePanner::kCentreTap;
-            w[static_cast<size_t>(i)] = (std::cos(kPi * static_cast<float>(k) / 16.0f) + 1.0f) * 0.5f;
-        }
-        return w;
-    }();
-    return window;
+        const int k = i - kCentre;
+        const double window = (std::cos(3.14159265358979323846 * k / 16.0) + 1.0) * 0.5;
+        w[static_cast<size_t>(i)] = k == 0 ? 1.0f : static_cast<float>(window / (3.14159265358979323846 * k));
+    }
+    return w;
 }
-
-// π k for tap i (k = i - 16), the sinc's denominators; 1 at the centre, whose tap is set apart.
-const std::array<float, NotePanner::kTaps>& sincDenominators()
-{
-    static const std::array<float, NotePanner::kTaps> d = []
-    {
-        std::array<float, NotePanner::kTaps> v{};
-        for (int i = 0; i < NotePanner::kTaps; ++i)
-        {
-            const int k = i - NotePanner::kCentreTap;
-            v[static_cast<size_t>(i)] = k == 0 ? 1.0f : kPi * static_cast<float>(k);
-        }
-        return v;
-    }();
-    return d;
-}
+const std::array<float, kTapCount> kSincWeights = makeSincWeights();
 
 NotePanner::Taps identityTaps()
 {
     NotePanner::Taps t{};
-    t[NotePanner::kCentreTap] = 1.0f;
+    t[kCentre] = 1.0f;
     return t;
 }
+
+// The head-shadow design, compiled into both instruction-set copies.
+KF_FORCE_INLINE void designInto(float theta, float fs, NotePanner::Taps& taps)
+{
+    const float b = kOpenCutoffFraction * fs;
+    const float fc = std::pow(kSideCutoffHz / b, std::fabs(blockSine(theta))) * b / fs;
+
+    // Windowed sinc. The sine is odd and w × (-k) = -(w × k) exactly, so the sines for
+    // k = 1 .. 16 give every tap.
+    const float w = 2.0f * kPi * fc;
+    float sines[kCentre];
+    for (int k = 1; k <= kCentre; ++k)
+        sines[k - 1] = w * static_cast<float>(k);
+    blockSine(sines, sines, kCentre);
+    for (int k = 1; k < kTapCount - kCentre; ++k)
+        taps[static_cast<size_t>(kCentre + k)] = sines[k - 1];
+    for (int k = 1; k <= kCentre; ++k)
+        taps[static_cast<size_t>(kCentre - k)] = -sines[k - 1];
+    for (size_t i = 0; i < taps.size(); ++i)
+        taps[i] *= kSincWeights[i];
+    taps[kCentre] = 2.0f * fc;
+
+    // Unity gain at DC. The sum runs as eight interleaved partial sums, added pairwise.
+    float part[8] = {};
+    for (int q = 0; q < kTapCount; q += 8)
+        for (int l = 0; l < 8; ++l)
+            part[l] += taps[static_cast<size_t>(q + l)];
+    const float sum =
+        ((part[0] + part[4]) + (part[2] + part[6])) + ((part[1] + part[5]) + (part[3] + part[7]));
+    if (sum > kMinTapSum)
+    {
+        const float scale = 1.0f / sum;
+        for (float& t : taps)
+            t *= scale;
+    }
+}
+
+// The interaural delays along a glide, compiled into both instruction-set copies.
+KF_FORCE_INLINE void glideInto(float fromX, float toX, double sampleRate, int maxDelay, float* left,
+                               float* right)
+{
+    float theta[kBlock], sines[kBlock];
+    for (int j = 0; j < kBlock; ++j)
+    {
+        const float f = static_cast<float>(j + 1) / static_cast<float>(kBlock);
+        theta[j] = (fromX + f * (toX - fromX)) * kHalfPi;
+    }
+    blockSine(theta, sines, kBlock);
+    const auto limit = static_cast<double>(maxDelay);
+    for (int j = 0; j < kBlock; ++j)
+    {
+        const double t = (sines[j] + theta[j]) * kItdSeconds * sampleRate;
+        left[j] = limitDelay(t, limit);
+        right[j] = limitDelay(-t, limit);
+    }
+}
+
+void designNarrow(float theta, float fs, NotePanner::Taps& taps)
+{
+    designInto(theta, fs, taps);
+}
+void glideNarrow(float fromX, float toX, double rate, int maxDelay, float* left, float* right)
+{
+    glideInto(fromX, toX, rate, maxDelay, left, right);
+}
+#if KF_HAS_AVX2_PATH
+KF_TARGET_AVX2 void designWide(float theta, float fs, NotePanner::Taps& taps)
+{
+    designInto(theta, fs, taps);
+}
+KF_TARGET_AVX2 void glideWide(float fromX, float toX, double rate, int maxDelay, float* left, float* right)
+{
+    glideInto(fromX, toX, rate, maxDelay, left, right);
+}
+#endif
 
 // FIR outputs over the block, vectorised across the outputs: the accumulators stay in
 // registers while the taps stream past. Each output sums its products in tap order 0..31,
@@ -112,15 +179,15 @@ struct FirJob
     float* out;
 };
 
-constexpr int kFirOutputs = NotePanner::kBlockSize;
+constexpr int kFirOutputs = kBlock;
 
 #if !KF_PANNER_SSE
-void runFirsPlain(const FirJob* jobs, int count, const float* history)
+void runFirsNarrow(const FirJob* jobs, int count, const float* history)
 {
     for (int f = 0; f < count; ++f)
     {
         float acc[kFirOutputs] = {};
-        for (int k = 0; k < NotePanner::kTaps; ++k)
+        for (int k = 0; k < kTapCount; ++k)
         {
             const float c = (*jobs[f].taps)[static_cast<size_t>(k)];
             const float* src = history + kFirOutputs - k;
@@ -130,9 +197,7 @@ void runFirsPlain(const FirJob* jobs, int count, const float* history)
         std::copy(acc, acc + kFirOutputs, jobs[f].out);
     }
 }
-#endif
-
-#if KF_PANNER_SSE
+#else
 // `outputs` consecutive outputs from `first`, for one or two filters (count 1 or 2).
 template <int count, int outputs> inline void firSse(const FirJob* jobs, const float* history, int first)
 {
@@ -142,7 +207,7 @@ template <int count, int outputs> inline void firSse(const FirJob* jobs, const f
     for (int f = 0; f < count; ++f)
         for (int q = 0; q < vectors; ++q)
             acc[f][q] = _mm_setzero_ps();
-    for (int k = 0; k < NotePanner::kTaps; ++k)
+    for (int k = 0; k < kTapCount; ++k)
     {
         __m128 c[count];
         for (int f = 0; f < count; ++f)
@@ -160,7 +225,7 @@ template <int count, int outputs> inline void firSse(const FirJob* jobs, const f
             _mm_storeu_ps(jobs[f].out + first + lanes * q, acc[f][q]);
 }
 
-void runFirsSse(const FirJob* jobs, int count, const float* history)
+void runFirsNarrow(const FirJob* jobs, int count, const float* history)
 {
     if (count == 2)
     {
@@ -173,9 +238,8 @@ void runFirsSse(const FirJob* jobs, int count, const float* history)
 }
 #endif
 
-#if KF_PANNER_AVX
-template <int count>
-__attribute__((target("avx"))) inline void firAvx(const FirJob* jobs, const float* history)
+#if KF_HAS_AVX2_PATH
+template <int count> KF_TARGET_AVX2 KF_FORCE_INLINE void firAvx(const FirJob* jobs, const float* history)
 {
     constexpr int lanes = 8;
     constexpr int vectors = kFirOutputs / lanes;
@@ -183,7 +247,7 @@ __attribute__((target("avx"))) inline void firAvx(const FirJob* jobs, const floa
     for (int f = 0; f < count; ++f)
         for (int q = 0; q < vectors; ++q)
             acc[f][q] = _mm256_setzero_ps();
-    for (int k = 0; k < NotePanner::kTaps; ++k)
+    for (int k = 0; k < kTapCount; ++k)
     {
         __m256 c[count];
         for (int f = 0; f < count; ++f)
@@ -201,39 +265,14 @@ __attribute__((target("avx"))) inline void firAvx(const FirJob* jobs, const floa
             _mm256_storeu_ps(jobs[f].out + lanes * q, acc[f][q]);
 }
 
-__attribute__((target("avx"))) void runFirsAvx(const FirJob* jobs, int count, const float* history)
+KF_TARGET_AVX2 void runFirsWide(const FirJob* jobs, int count, const float* history)
 {
     if (count == 2)
         firAvx<2>(jobs, history);
     else if (count == 1)
         firAvx<1>(jobs, history);
 }
-
-bool cpuHasAvx()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx") != 0;
-}
-
-const bool kHasAvx = cpuHasAvx();
 #endif
-
-// Runs one or two filters (count 0..2) over the block's history.
-void runFirs(const FirJob* jobs, int count, const float* history)
-{
-#if KF_PANNER_AVX
-    if (kHasAvx)
-    {
-        runFirsAvx(jobs, count, history);
-        return;
-    }
-#endif
-#if KF_PANNER_SSE
-    runFirsSse(jobs, count, history);
-#else
-    runFirsPlain(jobs, count, history);
-#endif
-}
 
 } // namespace
 
@@ -263,54 +302,41 @@ void NotePanner::reset()
     left.clear();
     right.clear();
     started = false;
+    steadyKnown = false;
+}
+
+bool NotePanner::useWideCode(bool allowed)
+{
+    const bool on = allowed && cpuHasAvx2();
+    wideCode.store(on, std::memory_order_relaxed);
+    return on;
 }
 
 NotePanner::Taps NotePanner::designShadow(float theta, float sampleRate)
 {
-    const float fs = sampleRate;
-    const float b = kOpenCutoffFraction * fs;
-    const float fc = std::pow(kSideCutoffHz / b, std::fabs(std::sin(theta))) * b / fs;
-
-    // Windowed sinc: h = sin(2π fc k) / (π k), 2 fc at k = 0. The sines are the only calls;
-    // the divisions and window products then run as plain array loops.
-    const float w = 2.0f * kPi * fc;
-    const auto& window = hannWindow();
-    const auto& piK = sincDenominators();
     Taps taps{};
-    for (int i = 0; i < kTaps; ++i)
-        if (i != kCentreTap) // the centre tap is set apart below
-            taps[static_cast<size_t>(i)] = std::sin(w * static_cast<float>(i - kCentreTap));
-    for (size_t i = 0; i < taps.size(); ++i)
-        taps[i] = taps[i] / piK[i] * window[i];
-    taps[kCentreTap] = 2.0f * fc * window[kCentreTap];
-
-    float sum = 0.0f;
-    for (float t : taps)
-        sum += t;
-    if (sum > kMinTapSum)
-        for (float& t : taps)
-            t /= sum;
+#if KF_HAS_AVX2_PATH
+    if (wideCode.load(std::memory_order_relaxed))
+    {
+        designWide(theta, sampleRate, taps);
+        return taps;
+    }
+#endif
+    designNarrow(theta, sampleRate, taps);
     return taps;
 }
 
 void NotePanner::glideDelays(float fromX, float toX, double sampleRate, int maxDelay, float* left,
                              float* right)
 {
-    // Three passes, so the sine calls run back to back and the rest vectorises.
-    float theta[kBlockSize], sines[kBlockSize];
-    for (int j = 0; j < kBlockSize; ++j)
+#if KF_HAS_AVX2_PATH
+    if (wideCode.load(std::memory_order_relaxed))
     {
-        const float f = static_cast<float>(j + 1) / static_cast<float>(kBlockSize);
-        theta[j] = (fromX + f * (toX - fromX)) * kHalfPi;
+        glideWide(fromX, toX, sampleRate, maxDelay, left, right);
+        return;
     }
-    for (int j = 0; j < kBlockSize; ++j)
-        sines[j] = std::sin(theta[j]);
-    for (int j = 0; j < kBlockSize; ++j)
-    {
-        const double t = (sines[j] + theta[j]) * kItdSeconds * sampleRate;
-        left[j] = limitDelay(t, maxDelay);
-        right[j] = limitDelay(-t, maxDelay);
-    }
+#endif
+    glideNarrow(fromX, toX, sampleRate, maxDelay, left, right);
 }
 
 void NotePanner::shadowFor(float theta, Taps& taps) const
@@ -348,11 +374,11 @@ void NotePanner::DelayLine::clear()
     pos = 0;
 }
 
-void NotePanner::DelayLine::run(const float* v, const float* delays, float* out)
+KF_FORCE_INLINE void NotePanner::DelayLine::run(const float* v, const float* delays, float* out)
 {
     if (now + kBlockSize > static_cast<int>(buffer.size()))
     {
-        std::copy(buffer.begin() + (now - n), buffer.begin() + now, buffer.begin());
+        std::memmove(buffer.data(), buffer.data() + (now - n), static_cast<size_t>(n) * sizeof(float));
         now = n;
     }
     // Sample j of the block lives at block[j]; the circular line's slot for it is p_j.
@@ -363,36 +389,44 @@ void NotePanner::DelayLine::run(const float* v, const float* delays, float* out)
     // n steps earlier (it is read before it is overwritten). D lies in 1 .. n - 2, so back[j]
     // lies in 1 .. n - 1 and every read reaches an earlier sample: the whole block can be
     // written before it is read.
-    std::copy(v, v + kBlockSize, block);
+    std::memcpy(block, v, kBlockSize * sizeof(float));
 
-    int writeAt[kBlockSize], back[kBlockSize];
+    // Per sample: the read position p_j - D_j, its whole part rounded down and its fraction,
+    // and how far back that is from the sample's own slot.
+    int back[kBlockSize];
     float frac[kBlockSize];
-    if (pos + kBlockSize <= n)
-        for (int j = 0; j < kBlockSize; ++j)
-            writeAt[j] = pos + j;
-    else // the write index wraps within the block (more than once at low sample rates)
-        for (int j = 0, p = pos; j < kBlockSize; ++j, p = p + 1 == n ? 0 : p + 1)
-            writeAt[j] = p;
-    for (int j = 0; j < kBlockSize; ++j)
+    const auto locate = [&](int j, int writeAt)
     {
-        const float readPos = static_cast<float>(writeAt[j]) - delays[j];
+        const float readPos = static_cast<float>(writeAt) - delays[j];
         int whole = static_cast<int>(readPos);
         whole -= static_cast<float>(whole) > readPos ? 1 : 0; // round down below zero
         frac[j] = readPos - static_cast<float>(whole);
-        back[j] = writeAt[j] - whole;
+        back[j] = writeAt - whole;
+    };
+    if (n >= kBlockSize)
+    {
+        // The write index wraps at most once within the block.
+        for (int j = 0; j < kBlockSize; ++j)
+        {
+            const int p = pos + j;
+            locate(j, p >= n ? p - n : p);
+        }
     }
+    else // lines shorter than a block (very low sample rates) wrap several times
+        for (int j = 0, p = pos; j < kBlockSize; ++j, p = p + 1 == n ? 0 : p + 1)
+            locate(j, p);
 
     // The second neighbour of a read right behind the write slot is the sample n steps back.
-    const auto secondBack = [this](int b) { return b == 1 ? n : b - 1; };
-    bool steady = true;
-    for (int j = 1; j < kBlockSize; ++j)
-        steady &= back[j] == back[0];
-    if (steady)
+    // (All 32 compared, j = 0 too: loads that match the stores above run much faster.)
+    int differs = 0;
+    for (int j = 0; j < kBlockSize; ++j)
+        differs |= back[j] ^ back[0];
+    if (differs == 0)
     {
         // One distance back for the whole block (an unmoved source, and the near ear at its
         // one-sample delay): both neighbours are contiguous runs.
         const float* first = block - back[0];
-        const float* second = block - secondBack(back[0]);
+        const float* second = block - (back[0] == 1 ? n : back[0] - 1);
         for (int j = 0; j < kBlockSize; ++j)
             out[j] = (1.0f - frac[j]) * first[j] + frac[j] * second[j];
     }
@@ -402,7 +436,7 @@ void NotePanner::DelayLine::run(const float* v, const float* delays, float* out)
         for (int j = 0; j < kBlockSize; ++j)
         {
             a0[j] = block[j - back[j]];
-            a1[j] = block[j - secondBack(back[j])];
+            a1[j] = block[j - (back[j] == 1 ? n : back[j] - 1)];
         }
         for (int j = 0; j < kBlockSize; ++j)
             out[j] = (1.0f - frac[j]) * a0[j] + frac[j] * a1[j];
@@ -413,11 +447,10 @@ void NotePanner::DelayLine::run(const float* v, const float* delays, float* out)
     delay = delays[kBlockSize - 1];
 }
 
-void NotePanner::process(const float* in, float* outLeft, float* outRight, float x, float d)
+template <bool wide>
+KF_FORCE_INLINE void NotePanner::processBlock(const float* in, float* outLeft, float* outRight, float x,
+                                              float d)
 {
-    x = limitUnit(x);
-    d = limitUnit(d);
-
     if (!started)
     {
         prevX = x;
@@ -429,26 +462,14 @@ void NotePanner::process(const float* in, float* outLeft, float* outRight, float
     }
 
     // The new filters for x. The shadow filter depends on x alone, so an unmoved source
-    // reuses the old one rather than designing it again.
+    // reuses the old one rather than designing it again; the identity needs no taps at all.
     const bool leftShadow = x >= 0.0f;
     const bool sameLeft = leftShadow && !leftOldIdentity && x == prevX;
     const bool sameRight = !leftShadow && !rightOldIdentity && x == prevX;
-    if (leftShadow)
-    {
-        if (sameLeft)
-            leftNew = leftOld;
-        else
-            shadowFor(x * kHalfPi, leftNew);
-        rightNew = identityTaps();
-    }
-    else
-    {
-        leftNew = identityTaps();
-        if (sameRight)
-            rightNew = rightOld;
-        else
-            shadowFor(-x * kHalfPi, rightNew);
-    }
+    if (leftShadow && !sameLeft)
+        shadowFor(x * kHalfPi, leftNew);
+    if (!leftShadow && !sameRight)
+        shadowFor(-x * kHalfPi, rightNew);
 
     // Distance gain, gliding from the previous block's value, applied before the filters.
     const float gA = 1.0f / (prevD + 2.0f);
@@ -500,7 +521,16 @@ void NotePanner::process(const float* in, float* outLeft, float* outRight, float
         }
     }
     for (int first = 0; first < jobCount; first += 2)
-        runFirs(jobs + first, std::min(2, jobCount - first), history.data());
+    {
+#if KF_HAS_AVX2_PATH
+        if constexpr (wide)
+        {
+            runFirsWide(jobs + first, std::min(2, jobCount - first), history.data());
+            continue;
+        }
+#endif
+        runFirsNarrow(jobs + first, std::min(2, jobCount - first), history.data());
+    }
 
     // Cross-fade old → new filter and glide the interaural delay along the position. The
     // delays depend on prevX, x and the rate alone, so panners gliding alike share them
@@ -512,11 +542,19 @@ void NotePanner::process(const float* in, float* outLeft, float* outRight, float
     const float* dR = delayRight.data();
     if (x == prevX)
     {
-        // An unmoved source: every sample of the glide has the same angle.
-        const float theta = prevX * kHalfPi;
-        const double t = (std::sin(theta) + theta) * kItdSeconds * rate;
-        std::fill(delayLeft.begin(), delayLeft.end(), limitDelay(t, maxDelay));
-        std::fill(delayRight.begin(), delayRight.end(), limitDelay(-t, maxDelay));
+        // An unmoved source: every sample of the glide has the same angle, and a source that
+        // stays put keeps the delays worked out for its position.
+        if (!steadyKnown || steadyX != x)
+        {
+            const float theta = prevX * kHalfPi;
+            const double t = (blockSine(theta) + theta) * kItdSeconds * rate;
+            steadyLeft = limitDelay(t, maxDelay);
+            steadyRight = limitDelay(-t, maxDelay);
+            steadyX = x;
+            steadyKnown = true;
+        }
+        std::fill(delayLeft.begin(), delayLeft.end(), steadyLeft);
+        std::fill(delayRight.begin(), delayRight.end(), steadyRight);
     }
     else if (designCache != nullptr)
     {
@@ -525,7 +563,7 @@ void NotePanner::process(const float* in, float* outLeft, float* outRight, float
         dR = glide.right.data();
     }
     else
-        glideDelays(prevX, x, rate, maxDelay, delayLeft.data(), delayRight.data());
+        glideInto(prevX, x, rate, maxDelay, delayLeft.data(), delayRight.data());
     for (int j = 0; j < kBlockSize; ++j)
     {
         const float f = static_cast<float>(j + 1) / static_cast<float>(kBlockSize);
@@ -535,13 +573,47 @@ void NotePanner::process(const float* in, float* outLeft, float* outRight, float
     left.run(vL, dL, outLeft);
     right.run(vR, dR, outRight);
 
-    std::copy(history.begin() + kBlockSize, history.end(), history.begin());
-    leftOld = leftNew;
-    rightOld = rightNew;
+    std::memcpy(history.data(), history.data() + kBlockSize, kBlockSize * sizeof(float));
+    // The filters of this block are the old ones of the next. Only the shadowed ear's taps are
+    // ever read: an identity filter is known by its flag.
+    if (leftShadow && !sameLeft)
+        leftOld = leftNew;
+    if (!leftShadow && !sameRight)
+        rightOld = rightNew;
     leftOldIdentity = x < 0.0f;
     rightOldIdentity = x >= 0.0f;
     prevX = x;
     prevD = d;
+}
+
+// The two compiled copies of the block code.
+struct NotePannerKernels
+{
+    static void narrow(NotePanner& p, const float* in, float* outLeft, float* outRight, float x, float d)
+    {
+        p.processBlock<false>(in, outLeft, outRight, x, d);
+    }
+#if KF_HAS_AVX2_PATH
+    KF_TARGET_AVX2 static void wide(NotePanner& p, const float* in, float* outLeft, float* outRight, float x,
+                                    float d)
+    {
+        p.processBlock<true>(in, outLeft, outRight, x, d);
+    }
+#endif
+};
+
+void NotePanner::process(const float* in, float* outLeft, float* outRight, float x, float d)
+{
+    x = limitUnit(x);
+    d = limitUnit(d);
+#if KF_HAS_AVX2_PATH
+    if (wideCode.load(std::memory_order_relaxed))
+    {
+        NotePannerKernels::wide(*this, in, outLeft, outRight, x, d);
+        return;
+    }
+#endif
+    NotePannerKernels::narrow(*this, in, outLeft, outRight, x, d);
 }
 
 } // namespace kf

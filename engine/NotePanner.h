@@ -58,6 +58,10 @@ public:
     static void glideDelays(float fromX, float toX, double sampleRate, int maxDelay, float* left,
                             float* right);
 
+    // Lets the panners run their AVX2 code where the processor has it (the default) or keeps
+    // them on the baseline code. Both give the same bits. Returns whether AVX2 code now runs.
+    static bool useWideCode(bool allowed);
+
     double sampleRate() const { return rate; }
     // Current interaural delays in samples (those of the last sample of the last block).
     float leftDelaySamples() const { return left.delay; }
@@ -88,6 +92,12 @@ private:
         void run(const float* v, const float* delays, float* out);
     };
 
+    friend struct NotePannerKernels;
+
+    // One block of process() after the inputs are limited, compiled once per instruction set.
+    template <bool wide>
+    void processBlock(const float* in, float* outLeft, float* outRight, float x, float d);
+
     // Filter choice for position x: one ear gets the shadow filter, the other the identity.
     void chooseFilters(float x, Taps& leftTaps, Taps& rightTaps) const;
     // designShadow for theta at this panner's rate, from the cache when there is one.
@@ -98,6 +108,11 @@ private:
     float prevX = 0.0f;
     float prevD = 0.0f;
     bool started = false;
+
+    // The delays of an unmoved source at steadyX (valid while steadyKnown; the rate is fixed
+    // between resets).
+    bool steadyKnown = false;
+    float steadyX = 0.0f, steadyLeft = 1.0f, steadyRight = 1.0f;
 
     Taps leftOld{}, rightOld{}, leftNew{}, rightNew{};
     bool leftOldIdentity = false, rightOldIdentity = true;

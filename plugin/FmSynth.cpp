@@ -53,7 +53,8 @@ void FmSynth::resetVoices()
 
 int FmSynth::activeVoiceCount() const
 {
-    return static_cast<int>(std::count_if(voices.begin(), voices.end(), [](const auto& v) { return v->active; }));
+    return static_cast<int>(
+        std::count_if(voices.begin(), voices.end(), [](const auto& v) { return v->active; }));
 }
 
 int FmSynth::soundingVoiceCount() const
@@ -219,7 +220,26 @@ void FmSynth::endSlot(FmVoice& v)
     v.displayNote.store(-1, std::memory_order_relaxed);
 }
 
-void FmSynth::renderRange(juce::AudioBuffer<float>& output, int start, int count, juce::AudioBuffer<float>& send)
+namespace
+{
+
+// One sample of a voice into the output and, when there is one, the echo send.
+inline void mixSample(int i, float l, float r, float* out0, float* out1, float* send0, float* send1)
+{
+    out0[i] += l;
+    if (out1 != nullptr)
+        out1[i] += r;
+    if (send0 != nullptr)
+    {
+        send0[i] += l;
+        send1[i] += r;
+    }
+}
+
+} // namespace
+
+void FmSynth::renderRange(juce::AudioBuffer<float>& output, int start, int count,
+                          juce::AudioBuffer<float>& send)
 {
     if (count <= 0 || output.getNumChannels() == 0)
         return;
@@ -233,7 +253,8 @@ void FmSynth::renderRange(juce::AudioBuffer<float>& output, int start, int count
     for (auto& slot : voices)
     {
         FmVoice& v = *slot;
-        for (int i = 0; i < count && v.active; ++i)
+        int i = 0;
+        while (i < count && v.active)
         {
             if (v.readPos >= FmVoice::kBlock)
             {
@@ -244,28 +265,43 @@ void FmSynth::renderRange(juce::AudioBuffer<float>& output, int start, int count
                 }
                 v.renderBlock32(settings, phases, pitchWord, sampleRate);
             }
-            float l = v.left[static_cast<size_t>(v.readPos)];
-            float r = v.right[static_cast<size_t>(v.readPos)];
-            ++v.readPos;
+            // The rest of the voice's block that this range takes.
+            const int run = std::min(FmVoice::kBlock - v.readPos, count - i);
+            const float* l = v.left.data() + v.readPos;
+            const float* r = v.right.data() + v.readPos;
             if (v.fading)
             {
-                v.fadeGain -= v.fadeStep;
-                if (v.fadeGain <= 0.0f)
+                int j = 0;
+                for (; j < run; ++j)
                 {
-                    v.fadeGain = 0.0f;
-                    endSlot(v);
+                    v.fadeGain -= v.fadeStep;
+                    const bool ended = v.fadeGain <= 0.0f;
+                    if (ended)
+                        v.fadeGain = 0.0f;
+                    mixSample(i + j, l[j] * v.fadeGain, r[j] * v.fadeGain, out0, out1, send0, send1);
+                    if (ended)
+                    {
+                        endSlot(v);
+                        break;
+                    }
                 }
-                l *= v.fadeGain;
-                r *= v.fadeGain;
+                v.readPos += std::min(j + 1, run);
+                i += run;
+                continue;
             }
-            out0[i] += l;
+            for (int j = 0; j < run; ++j)
+                out0[i + j] += l[j];
             if (out1 != nullptr)
-                out1[i] += r;
+                for (int j = 0; j < run; ++j)
+                    out1[i + j] += r[j];
             if (send0 != nullptr)
-            {
-                send0[i] += l;
-                send1[i] += r;
-            }
+                for (int j = 0; j < run; ++j)
+                {
+                    send0[i + j] += l[j];
+                    send1[i + j] += r[j];
+                }
+            v.readPos += run;
+            i += run;
         }
     }
     phraseClock += count;

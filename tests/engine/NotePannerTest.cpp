@@ -1,11 +1,14 @@
 #include "engine/NotePanner.h"
 
+#include "engine/BlockSine.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -228,6 +231,32 @@ TEST(NotePanner, ShadowFilterRunsFromOpenToFifteenHundredHertz)
     EXPECT_GT(response(halfway, 1000.0, rate), 0.9);
 }
 
+TEST(NotePanner, ShadowDesignFollowsTheWindowedSinc)
+{
+    // The textbook design in double precision: cutoff (1500 / b)^|sin θ| × b / fs with
+    // b = 0.499 fs, a Hann-windowed sinc around tap 16, normalised to unity gain at DC.
+    for (double rate : {44100.0, 48000.0, 96000.0, 8000.0})
+        for (double theta : {0.0, 0.1, 0.7853981633974483, 1.2, 1.5707963267948966})
+        {
+            SCOPED_TRACE(::testing::Message() << rate << " " << theta);
+            const double b = 0.499 * rate;
+            const double fc = std::pow(1500.0 / b, std::fabs(std::sin(theta))) * b / rate;
+            std::array<double, 32> want{};
+            double sum = 0.0;
+            for (int i = 0; i < 32; ++i)
+            {
+                const int k = i - 16;
+                const double h = k == 0 ? 2.0 * fc : std::sin(2.0 * kPi * fc * k) / (kPi * k);
+                want[static_cast<size_t>(i)] = h * (std::cos(kPi * k / 16.0) + 1.0) * 0.5;
+                sum += want[static_cast<size_t>(i)];
+            }
+            const NotePanner::Taps got =
+                NotePanner::designShadow(static_cast<float>(theta), static_cast<float>(rate));
+            for (size_t i = 0; i < 32; ++i)
+                EXPECT_NEAR(got[i], want[i] / sum, 2e-6) << i;
+        }
+}
+
 TEST(NotePanner, OnlyTheFarEarIsShadowed)
 {
     NotePanner p;
@@ -298,9 +327,16 @@ TEST(NotePanner, FilterCrossFadesFromOldToNewAcrossTheBlock)
     EXPECT_GT(peakIn(jump + kBlock, jump + 3 * kBlock), 0.99); // the new filter alone
 }
 
+// Runs the panners on AVX2 code or on the baseline code until destroyed.
+struct CodePath
+{
+    explicit CodePath(bool wide) { NotePanner::useWideCode(wide); }
+    ~CodePath() { NotePanner::useWideCode(true); }
+};
+
 // The panner written the plain way: one sample at a time, a rolling history with each
-// sample stored twice, a 32-tap dot product per filter and sample, the filters designed
-// inline. The block-wise panner must give the same bits.
+// sample stored twice, a 32-tap dot product per filter and sample, the filters taken from
+// designShadow as they are needed. The block-wise panner must give the same bits.
 class PlainPanner
 {
 public:
@@ -331,7 +367,7 @@ public:
         {
             const float f = static_cast<float>(j + 1) / 32.0f;
             const float theta = (prevX + f * (x - prevX)) * halfPi;
-            const double t = (std::sin(theta) + theta) * 0.00026239068 * sampleRate;
+            const double t = (blockSine(theta) + theta) * 0.00026239068 * sampleRate;
             const float delayL = static_cast<float>(std::clamp(t, 1.0, n - 2.0));
             const float delayR = static_cast<float>(std::clamp(-t, 1.0, n - 2.0));
             const float s = (gA + f * (gB - gA)) * in[j];
@@ -377,27 +413,8 @@ private:
         return (1.0f - frac) * a0 + frac * a1;
     }
 
-    Taps design(float theta) const
-    {
-        const float pi = 3.14159265358979323846f;
-        const float fs = static_cast<float>(sampleRate);
-        const float b = 0.499f * fs;
-        const float fc = std::pow(1500.0f / b, std::fabs(std::sin(theta))) * b / fs;
-        Taps taps{};
-        float sum = 0.0f;
-        for (int i = 0; i < 32; ++i)
-        {
-            const int k = i - 16;
-            const float h = k == 0 ? 2.0f * fc : std::sin(2.0f * pi * fc * k) / (pi * k);
-            const float window = (std::cos(pi * k / 16.0f) + 1.0f) * 0.5f;
-            taps[static_cast<size_t>(i)] = h * window;
-            sum += taps[static_cast<size_t>(i)];
-        }
-        if (sum > 1e-8f)
-            for (float& t : taps)
-                t /= sum;
-        return taps;
-    }
+    // The filter design has a test of its own against the formula (ShadowDesignFollowsTheWindowedSinc).
+    Taps design(float theta) const { return NotePanner::designShadow(theta, static_cast<float>(sampleRate)); }
 
     void choose(float x, Taps& l, Taps& r) const
     {
@@ -421,42 +438,96 @@ private:
 
 TEST(NotePanner, BlockProcessingGivesTheSameBitsAsThePlainWay)
 {
-    for (double rate : {48000.0, 8000.0, 44100.0})
+    for (bool wide : {true, false})
+        for (double rate : {48000.0, 8000.0, 44100.0})
+        {
+            SCOPED_TRACE(::testing::Message() << rate << (wide ? " wide" : " baseline"));
+            const CodePath path(wide);
+            uint32_t seed = 777;
+            const auto next = [&seed]
+            {
+                seed = seed * 1664525u + 1013904223u;
+                return static_cast<float>(seed >> 8) / 8388608.0f - 1.0f; // -1 .. 1
+            };
+            NotePanner fast;
+            fast.prepare(rate);
+            PlainPanner plain(rate);
+            float x = 0.3f, d = -0.5f;
+            std::array<float, kBlock> in{}, fl{}, fr{}, pl{}, pr{};
+            for (int b = 0; b < 300; ++b)
+            {
+                // Still stretches, slow motion, jumps, and the exact centre.
+                const int kind = b / 20 % 4;
+                if (kind == 1)
+                    x = std::clamp(x + 0.05f * next(), -1.0f, 1.0f);
+                else if (kind == 2)
+                    x = next();
+                else if (kind == 3)
+                    x = (b % 2) ? 0.0f : -1.0f;
+                d = b % 7 == 0 ? next() : d;
+                for (float& v : in)
+                    v = next();
+                fast.process(in.data(), fl.data(), fr.data(), x, d);
+                plain.process(in.data(), pl.data(), pr.data(), x, d);
+                for (int j = 0; j < kBlock; ++j)
+                {
+                    ASSERT_EQ(fl[static_cast<size_t>(j)], pl[static_cast<size_t>(j)]) << b << " " << j;
+                    ASSERT_EQ(fr[static_cast<size_t>(j)], pr[static_cast<size_t>(j)]) << b << " " << j;
+                }
+            }
+        }
+}
+
+TEST(NotePanner, WideAndBaselineCodeGiveTheSameBits)
+{
+    if (!NotePanner::useWideCode(true))
+        GTEST_SKIP() << "this processor runs the baseline code only";
+
+    struct Run
     {
-        SCOPED_TRACE(rate);
-        uint32_t seed = 777;
+        std::vector<NotePanner::Taps> designs;
+        std::vector<float> delays, outL, outR;
+    };
+    const auto run = [](bool wide)
+    {
+        const CodePath path(wide);
+        Run r;
+        uint32_t seed = 31337;
         const auto next = [&seed]
         {
             seed = seed * 1664525u + 1013904223u;
-            return static_cast<float>(seed >> 8) / 8388608.0f - 1.0f; // -1 .. 1
+            return static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
         };
-        NotePanner fast;
-        fast.prepare(rate);
-        PlainPanner plain(rate);
-        float x = 0.3f, d = -0.5f;
-        std::array<float, kBlock> in{}, fl{}, fr{}, pl{}, pr{};
-        for (int b = 0; b < 300; ++b)
+        for (int i = 0; i < 200; ++i)
         {
-            // Still stretches, slow motion, jumps, and the exact centre.
-            const int kind = b / 20 % 4;
-            if (kind == 1)
-                x = std::clamp(x + 0.05f * next(), -1.0f, 1.0f);
-            else if (kind == 2)
-                x = next();
-            else if (kind == 3)
-                x = (b % 2) ? 0.0f : -1.0f;
-            d = b % 7 == 0 ? next() : d;
+            r.designs.push_back(NotePanner::designShadow(next() * 1.5707964f, i % 2 ? 44100.0f : 8000.0f));
+            float dl[kBlock], dr[kBlock];
+            NotePanner::glideDelays(next(), next(), i % 2 ? 44100.0 : 96000.0, 98, dl, dr);
+            r.delays.insert(r.delays.end(), dl, dl + kBlock);
+            r.delays.insert(r.delays.end(), dr, dr + kBlock);
+        }
+        NotePanner p;
+        float x = 0.0f;
+        std::array<float, kBlock> in{}, l{}, rr{};
+        for (int b = 0; b < 200; ++b)
+        {
+            x = b % 40 < 20 ? std::clamp(x + 0.1f * next(), -1.0f, 1.0f) : (b % 3 ? x : next());
             for (float& v : in)
                 v = next();
-            fast.process(in.data(), fl.data(), fr.data(), x, d);
-            plain.process(in.data(), pl.data(), pr.data(), x, d);
-            for (int j = 0; j < kBlock; ++j)
-            {
-                ASSERT_EQ(fl[static_cast<size_t>(j)], pl[static_cast<size_t>(j)]) << b << " " << j;
-                ASSERT_EQ(fr[static_cast<size_t>(j)], pr[static_cast<size_t>(j)]) << b << " " << j;
-            }
+            p.process(in.data(), l.data(), rr.data(), x, next());
+            r.outL.insert(r.outL.end(), l.begin(), l.end());
+            r.outR.insert(r.outR.end(), rr.begin(), rr.end());
         }
-    }
+        return r;
+    };
+    const Run wide = run(true), narrow = run(false);
+    ASSERT_EQ(wide.designs.size(), narrow.designs.size());
+    for (size_t i = 0; i < wide.designs.size(); ++i)
+        ASSERT_EQ(0, std::memcmp(wide.designs[i].data(), narrow.designs[i].data(), sizeof(NotePanner::Taps)))
+            << i;
+    ASSERT_EQ(0, std::memcmp(wide.delays.data(), narrow.delays.data(), wide.delays.size() * sizeof(float)));
+    ASSERT_EQ(0, std::memcmp(wide.outL.data(), narrow.outL.data(), wide.outL.size() * sizeof(float)));
+    ASSERT_EQ(0, std::memcmp(wide.outR.data(), narrow.outR.data(), wide.outR.size() * sizeof(float)));
 }
 
 TEST(NotePanner, ResetStartsLikeANewPanner)
