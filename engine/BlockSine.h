@@ -35,9 +35,16 @@ inline float core(float x)
     // q = x / π rounded to a whole number; r = x - q π lies in -π/2 .. π/2.
     const float q = (x * kInvPi + kRoundMagic) - kRoundMagic;
     const float r = ((x - q * kPiA) - q * kPiB) - q * kPiC;
+    // The series in pairs of terms, so the products run side by side instead of one long
+    // chain: p = (S3 + S5 r²) + r⁴ ((S7 + S9 r²) + r⁴ (S11 + S13 r²)).
     const float r2 = r * r;
-    const float p = kS3 + r2 * (kS5 + r2 * (kS7 + r2 * (kS9 + r2 * (kS11 + r2 * kS13))));
-    const float s = r + r * (r2 * p);
+    const float r3 = r * r2;
+    const float r4 = r2 * r2;
+    const float a = kS3 + r2 * kS5;
+    const float b = kS7 + r2 * kS9;
+    const float c = kS11 + r2 * kS13;
+    const float p = a + r4 * (b + r4 * c);
+    const float s = r + r3 * p;
     // sin(r + q π) = (-1)^q sin r
     const int odd = static_cast<int>(q) & 1;
     return odd != 0 ? -s : s;
