@@ -41,12 +41,9 @@ trap '"$wineserver_bin" -k 2>/dev/null || true' EXIT
 
 stage "Windows test suite under Wine"
 # Left to the Linux run: the host test with the editor open needs a display, which Wine has not
-# here. Not run on Windows until explained: under Wine and parallel load, one korva-pack failure
-# case now and then reads no output from the child process (it passes when run alone).
+# here.
 export GTEST_FILTER='-Vst3Host.StateRoundTripWithTheEditorOpen'
-windows_open_faults='KorvaPackCli\.FailuresExplainThemselvesAndWriteNothing'
-echo "not run on Windows (open fault of the test under Wine): $windows_open_faults"
-(cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 600 -E "$windows_open_faults") || status=1
+(cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 600) || status=1
 unset GTEST_FILTER
 
 rm -rf "$work"

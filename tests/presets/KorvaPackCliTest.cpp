@@ -3,6 +3,7 @@
 #include "presets/PackFile.h"
 
 #include "presets/Dx7Fixtures.h"
+#include "support/ToolProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -24,27 +25,18 @@ juce::File korvaPack()
 #endif
 }
 
-struct ToolRun
-{
-    int exitCode = -1;
-    juce::String output; // stdout and stderr together
-};
-
-class KorvaPackCli : public ::testing::Test
+// Each test works in a folder of its own (tests run in parallel processes).
+class KorvaPackCli : public kf::test::TempFolderTest
 {
 protected:
-    juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                            .getNonexistentChildFile("korva-pack-cli", "", false);
-
     void SetUp() override
     {
         ASSERT_TRUE(korvaPack().existsAsFile())
             << "korva-pack not built at " << korvaPack().getFullPathName();
-        ASSERT_TRUE(folder.createDirectory());
+        TempFolderTest::SetUp();
     }
-    void TearDown() override { folder.deleteRecursively(); }
 
-    juce::File file(const char* name) const { return folder.getChildFile(name); }
+    juce::File file(const char* name) const { return dir.getChildFile(name); }
 
     juce::File write(const char* name, const Bytes& bytes) const
     {
@@ -53,17 +45,9 @@ protected:
         return f;
     }
 
-    static ToolRun run(juce::StringArray args)
+    static kf::test::RunResult run(const juce::StringArray& args)
     {
-        args.insert(0, korvaPack().getFullPathName());
-        juce::ChildProcess process;
-        ToolRun result;
-        if (!process.start(args))
-            return result;
-        result.output = process.readAllProcessOutput().replace("\r\n", "\n"); // Windows tools end lines with CRLF
-        process.waitForProcessToFinish(60000);
-        result.exitCode = static_cast<int>(process.getExitCode());
-        return result;
+        return kf::test::runTool(korvaPack().getFullPathName(), args);
     }
 };
 

@@ -51,10 +51,12 @@ Bytes sealWithPackKey(const Bytes& payload, const char* tag = kf::kPackProductTa
     return kf::seal(tag, key.bytes(), payload);
 }
 
+// A folder of its own under a random name: tests run in parallel processes, and a fixed name
+// would let one test delete the folder another is still using.
 struct TempFolder
 {
-    juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                            .getNonexistentChildFile("korva-presets-test", "", false);
+    juce::TemporaryFile holder;
+    juce::File folder = holder.getFile();
     TempFolder() { folder.createDirectory(); }
     ~TempFolder() { folder.deleteRecursively(); }
 };

@@ -13,7 +13,13 @@ RunResult runTool(const juce::String& executable, const juce::StringArray& args)
         return r;
     r.output = process.readAllProcessOutput();
     process.waitForProcessToFinish(60000);
+    // JUCE's Windows reader stops when it finds the pipe empty and then the process gone; a
+    // tool that prints its last line and exits between those two checks leaves that line in
+    // the pipe. Once the process has ended, whatever is left is read here.
+    r.output += process.readAllProcessOutput();
     r.exitCode = static_cast<int>(process.getExitCode());
+    // Windows tools end their lines with CRLF.
+    r.output = r.output.replace("\r\n", "\n");
     return r;
 }
 
