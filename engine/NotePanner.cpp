@@ -392,41 +392,45 @@ KF_FORCE_INLINE void NotePanner::DelayLine::run(const float* v, const float* del
     std::memcpy(block, v, kBlockSize * sizeof(float));
 
     // Per sample: the read position p_j - D_j, its whole part rounded down and its fraction,
-    // and how far back that is from the sample's own slot.
+    // and how far back that is from the sample's own slot; and whether that distance is the
+    // same for the whole block.
     int back[kBlockSize];
     float frac[kBlockSize];
-    const auto locate = [&](int j, int writeAt)
+    const auto distanceBack = [&](int j, int writeAt, float& fraction)
     {
         const float readPos = static_cast<float>(writeAt) - delays[j];
         int whole = static_cast<int>(readPos);
         whole -= static_cast<float>(whole) > readPos ? 1 : 0; // round down below zero
-        frac[j] = readPos - static_cast<float>(whole);
-        back[j] = writeAt - whole;
+        fraction = readPos - static_cast<float>(whole);
+        return writeAt - whole;
     };
+    float firstFrac = 0.0f;
+    const int firstBack = distanceBack(0, pos, firstFrac);
+    int differs = 0;
     if (n >= kBlockSize)
     {
         // The write index wraps at most once within the block.
         for (int j = 0; j < kBlockSize; ++j)
         {
             const int p = pos + j;
-            locate(j, p >= n ? p - n : p);
+            back[j] = distanceBack(j, p >= n ? p - n : p, frac[j]);
+            differs |= back[j] ^ firstBack;
         }
     }
     else // lines shorter than a block (very low sample rates) wrap several times
         for (int j = 0, p = pos; j < kBlockSize; ++j, p = p + 1 == n ? 0 : p + 1)
-            locate(j, p);
+        {
+            back[j] = distanceBack(j, p, frac[j]);
+            differs |= back[j] ^ firstBack;
+        }
 
     // The second neighbour of a read right behind the write slot is the sample n steps back.
-    // (All 32 compared, j = 0 too: loads that match the stores above run much faster.)
-    int differs = 0;
-    for (int j = 0; j < kBlockSize; ++j)
-        differs |= back[j] ^ back[0];
     if (differs == 0)
     {
         // One distance back for the whole block (an unmoved source, and the near ear at its
         // one-sample delay): both neighbours are contiguous runs.
-        const float* first = block - back[0];
-        const float* second = block - (back[0] == 1 ? n : back[0] - 1);
+        const float* first = block - firstBack;
+        const float* second = block - (firstBack == 1 ? n : firstBack - 1);
         for (int j = 0; j < kBlockSize; ++j)
             out[j] = (1.0f - frac[j]) * first[j] + frac[j] * second[j];
     }
