@@ -18,6 +18,13 @@ constexpr double kLogUnit = 16777216.0;          // 2^24
 
 // The level glide of a 32-sample block: the far-side channel is lowered by up to 6 dB as x
 // moves from prevX to x.
+// Engine words to float samples.
+void toFloat(const int32_t* words, float* out, int count)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = static_cast<float>(words[i]) * kOutScale;
+}
+
 template <typename Fn> void glide(float prevX, float x, Fn&& apply)
 {
     for (int j = 0; j < FmVoice::kBlock; ++j)
@@ -144,17 +151,19 @@ void FmVoice::startEngineBlock(const SynthSettings& settings, int32_t pitchWord,
 void FmVoice::renderBlock32(const SynthSettings& settings, const MotionPhases& phases, int32_t pitchWord,
                             double sampleRate)
 {
-    for (int j = 0; j < kBlock; ++j)
+    // The engine renders 64 samples at a time: take them in runs up to the next engine block.
+    for (int j = 0; j < kBlock;)
     {
         if (blockPos >= kFmBlockSize)
             startEngineBlock(settings, pitchWord, sampleRate, j);
-        const auto pos = static_cast<size_t>(blockPos);
+        const int run = std::min(kBlock - j, kFmBlockSize - blockPos);
         if (spread)
             for (int n = 0; n < carrierCount; ++n)
-                carrierMono[static_cast<size_t>(n)][static_cast<size_t>(j)] =
-                    static_cast<float>(carrierBuf[static_cast<size_t>(n)][pos]) * kOutScale;
-        mono[static_cast<size_t>(j)] = static_cast<float>(blockOut[pos]) * kOutScale;
-        ++blockPos;
+                toFloat(carrierBuf[static_cast<size_t>(n)].data() + blockPos,
+                        carrierMono[static_cast<size_t>(n)].data() + j, run);
+        toFloat(blockOut.data() + blockPos, mono.data() + j, run);
+        blockPos += run;
+        j += run;
     }
     place32(settings, phases, sampleRate);
     samplesDone += kBlock;
