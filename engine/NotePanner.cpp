@@ -9,17 +9,6 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
-#include <emmintrin.h>
-#define KF_PANNER_SSE 1
-#else
-#define KF_PANNER_SSE 0
-#endif
-
-#if KF_HAS_AVX2_PATH
-#include <immintrin.h>
-#endif
-
 namespace kf
 {
 
@@ -72,12 +61,17 @@ KF_FORCE_INLINE float limitDelay(double t, double maxDelay)
 // sin(2π fc k) times this weight. The centre tap is set apart (2 fc there).
 std::array<float, kTapCount> makeSincWeights()
 {
+    // Built for k > 0 and mirrored (the weight is odd in k), so the taps come out exactly
+    // symmetric, which the filter passes rely on.
     std::array<float, kTapCount> w{};
-    for (int i = 0; i < kTapCount; ++i)
+    w[kCentre] = 1.0f;
+    for (int k = 1; k <= kCentre; ++k)
     {
-        const int k = i - kCentre;
         const double window = (std::cos(3.14159265358979323846 * k / 16.0) + 1.0) * 0.5;
-        w[static_cast<size_t>(i)] = k == 0 ? 1.0f : static_cast<float>(window / (3.14159265358979323846 * k));
+        const auto weight = static_cast<float>(window / (3.14159265358979323846 * k));
+        if (kCentre + k < kTapCount)
+            w[static_cast<size_t>(kCentre + k)] = weight;
+        w[static_cast<size_t>(kCentre - k)] = -weight;
     }
     return w;
 }
@@ -165,14 +159,15 @@ KF_TARGET_AVX2 void glideWide(float fromX, float toX, double rate, int maxDelay,
 }
 #endif
 
-// FIR outputs over the block, vectorised across the outputs: the accumulators stay in
-// registers while the taps stream past. Each output sums its products in tap order 0..31,
-// starting from zero, tap 0 multiplying the newest sample; multiply and add stay separate
-// operations, so every path below gives the bits of the plain loop.
+// FIR outputs over the block. Every shadow filter is symmetric about its centre tap
+// (tap 16 - m equals tap 16 + m; tap 0 has no partner), so each output is
+//   tap[16] x[c] + sum over m = 1..15 of tap[16 + m] (x[c - m] + x[c + m]) + tap[0] x[c + 16]
+// with c the sample at the centre, summed in that order. The sums of sample pairs serve both
+// filters of a moving source (old and new), which run together over the same history.
 //
-// A moving source needs two filters on the same history (the old and the new one), so they
-// run together: each history load serves both, and twice the independent sums keep the adder
-// busy.
+// Vectorised across the outputs: the accumulators stay in registers while the taps stream
+// past. Multiply and add stay separate operations, so every instruction set gives the bits of
+// the plain loop.
 struct FirJob
 {
     const NotePanner::Taps* taps;
@@ -181,48 +176,65 @@ struct FirJob
 
 constexpr int kFirOutputs = kBlock;
 
-#if !KF_PANNER_SSE
-void runFirsNarrow(const FirJob* jobs, int count, const float* history)
+#if defined(__GNUC__) || defined(__clang__)
+// Four or eight floats as one value; plain arithmetic on them compiles to vector instructions
+// of the instruction set the surrounding function is built for.
+typedef float Lane4 __attribute__((vector_size(16)));
+typedef float Lane8 __attribute__((vector_size(32)));
+
+// (Vectors pass by reference: wide vector values would change the calling convention between
+// the baseline and the AVX2 code.)
+template <typename V> KF_FORCE_INLINE void loadLanes(V& v, const float* p)
 {
-    for (int f = 0; f < count; ++f)
-    {
-        float acc[kFirOutputs] = {};
-        for (int k = 0; k < kTapCount; ++k)
-        {
-            const float c = (*jobs[f].taps)[static_cast<size_t>(k)];
-            const float* src = history + kFirOutputs - k;
-            for (int j = 0; j < kFirOutputs; ++j)
-                acc[j] += c * src[j];
-        }
-        std::copy(acc, acc + kFirOutputs, jobs[f].out);
-    }
+    std::memcpy(&v, p, sizeof v);
 }
-#else
-// `outputs` consecutive outputs from `first`, for one or two filters (count 1 or 2).
-template <int count, int outputs> inline void firSse(const FirJob* jobs, const float* history, int first)
+
+// `outputs` consecutive outputs from `first` for `count` filters (1 or 2), `history` holding the
+// previous and the current block.
+template <typename V, int count, int outputs>
+KF_FORCE_INLINE void firPass(const FirJob* jobs, const float* history, int first)
 {
-    constexpr int lanes = 4;
+    constexpr int lanes = static_cast<int>(sizeof(V) / sizeof(float));
     constexpr int vectors = outputs / lanes;
-    __m128 acc[count][vectors];
+    // Output j's centre sample is history[kCentre + j].
+    const float* centre = history + kCentre + first;
+    V acc[count][vectors];
     for (int f = 0; f < count; ++f)
-        for (int q = 0; q < vectors; ++q)
-            acc[f][q] = _mm_setzero_ps();
-    for (int k = 0; k < kTapCount; ++k)
     {
-        __m128 c[count];
-        for (int f = 0; f < count; ++f)
-            c[f] = _mm_set1_ps((*jobs[f].taps)[static_cast<size_t>(k)]);
-        const float* src = history + kFirOutputs - k + first;
+        const float c = (*jobs[f].taps)[kCentre];
         for (int q = 0; q < vectors; ++q)
         {
-            const __m128 x = _mm_loadu_ps(src + lanes * q);
+            V x;
+            loadLanes(x, centre + lanes * q);
+            acc[f][q] = x * c;
+        }
+    }
+    for (int m = 1; m < kCentre; ++m)
+    {
+        float c[count];
+        for (int f = 0; f < count; ++f)
+            c[f] = (*jobs[f].taps)[static_cast<size_t>(kCentre + m)];
+        for (int q = 0; q < vectors; ++q)
+        {
+            V pair, right;
+            loadLanes(pair, centre + lanes * q - m);
+            loadLanes(right, centre + lanes * q + m);
+            pair += right;
             for (int f = 0; f < count; ++f)
-                acc[f][q] = _mm_add_ps(acc[f][q], _mm_mul_ps(c[f], x));
+                acc[f][q] += pair * c[f];
         }
     }
     for (int f = 0; f < count; ++f)
+    {
+        const float c = (*jobs[f].taps)[0];
         for (int q = 0; q < vectors; ++q)
-            _mm_storeu_ps(jobs[f].out + first + lanes * q, acc[f][q]);
+        {
+            V newest;
+            loadLanes(newest, centre + lanes * q + kCentre);
+            const V sum = acc[f][q] + newest * c;
+            std::memcpy(jobs[f].out + first + lanes * q, &sum, sizeof(V));
+        }
+    }
 }
 
 void runFirsNarrow(const FirJob* jobs, int count, const float* history)
@@ -230,47 +242,37 @@ void runFirsNarrow(const FirJob* jobs, int count, const float* history)
     if (count == 2)
     {
         // Sixteen accumulators would not fit the registers: two halves of the block.
-        firSse<2, kFirOutputs / 2>(jobs, history, 0);
-        firSse<2, kFirOutputs / 2>(jobs, history, kFirOutputs / 2);
+        firPass<Lane4, 2, kFirOutputs / 2>(jobs, history, 0);
+        firPass<Lane4, 2, kFirOutputs / 2>(jobs, history, kFirOutputs / 2);
     }
     else if (count == 1)
-        firSse<1, kFirOutputs>(jobs, history, 0);
+        firPass<Lane4, 1, kFirOutputs>(jobs, history, 0);
+}
+#else
+void runFirsNarrow(const FirJob* jobs, int count, const float* history)
+{
+    for (int f = 0; f < count; ++f)
+    {
+        const NotePanner::Taps& taps = *jobs[f].taps;
+        for (int j = 0; j < kFirOutputs; ++j)
+        {
+            const float* centre = history + kCentre + j;
+            float acc = centre[0] * taps[kCentre];
+            for (int m = 1; m < kCentre; ++m)
+                acc += (centre[-m] + centre[m]) * taps[static_cast<size_t>(kCentre + m)];
+            jobs[f].out[j] = acc + centre[kCentre] * taps[0];
+        }
+    }
 }
 #endif
 
 #if KF_HAS_AVX2_PATH
-template <int count> KF_TARGET_AVX2 KF_FORCE_INLINE void firAvx(const FirJob* jobs, const float* history)
-{
-    constexpr int lanes = 8;
-    constexpr int vectors = kFirOutputs / lanes;
-    __m256 acc[count][vectors];
-    for (int f = 0; f < count; ++f)
-        for (int q = 0; q < vectors; ++q)
-            acc[f][q] = _mm256_setzero_ps();
-    for (int k = 0; k < kTapCount; ++k)
-    {
-        __m256 c[count];
-        for (int f = 0; f < count; ++f)
-            c[f] = _mm256_set1_ps((*jobs[f].taps)[static_cast<size_t>(k)]);
-        const float* src = history + kFirOutputs - k;
-        for (int q = 0; q < vectors; ++q)
-        {
-            const __m256 x = _mm256_loadu_ps(src + lanes * q);
-            for (int f = 0; f < count; ++f)
-                acc[f][q] = _mm256_add_ps(acc[f][q], _mm256_mul_ps(c[f], x));
-        }
-    }
-    for (int f = 0; f < count; ++f)
-        for (int q = 0; q < vectors; ++q)
-            _mm256_storeu_ps(jobs[f].out + lanes * q, acc[f][q]);
-}
-
 KF_TARGET_AVX2 void runFirsWide(const FirJob* jobs, int count, const float* history)
 {
     if (count == 2)
-        firAvx<2>(jobs, history);
+        firPass<Lane8, 2, kFirOutputs>(jobs, history, 0);
     else if (count == 1)
-        firAvx<1>(jobs, history);
+        firPass<Lane8, 1, kFirOutputs>(jobs, history, 0);
 }
 #endif
 

@@ -257,6 +257,21 @@ TEST(NotePanner, ShadowDesignFollowsTheWindowedSinc)
         }
 }
 
+TEST(NotePanner, ShadowTapsAreSymmetricAboutTheCentre)
+{
+    // The filter passes add the two samples of each symmetric tap pair before multiplying.
+    uint32_t seed = 5;
+    for (int i = 0; i < 2000; ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        const float theta = static_cast<float>(seed >> 8) / 16777216.0f * 1.5707964f;
+        const float rate = i % 3 == 0 ? 44100.0f : (i % 3 == 1 ? 96000.0f : 8000.0f);
+        const NotePanner::Taps t = NotePanner::designShadow(theta, rate);
+        for (size_t m = 1; m < 16; ++m)
+            ASSERT_EQ(t[16 - m], t[16 + m]) << theta << " " << rate << " " << m;
+    }
+}
+
 TEST(NotePanner, OnlyTheFarEarIsShadowed)
 {
     NotePanner p;
@@ -335,7 +350,7 @@ struct CodePath
 };
 
 // The panner written the plain way: one sample at a time, a rolling history with each
-// sample stored twice, a 32-tap dot product per filter and sample, the filters taken from
+// sample stored twice, a dot product per filter and sample, the filters taken from
 // designShadow as they are needed. The block-wise panner must give the same bits.
 class PlainPanner
 {
@@ -373,12 +388,14 @@ public:
             const float s = (gA + f * (gB - gA)) * in[j];
             history[w] = history[w + 32] = s;
             const float centre = history[w + 16];
+            // Taps are symmetric about tap 16 (checked on their own in
+            // ShadowTapsAreSymmetricAboutTheCentre): tap 16 + m and tap 16 - m share one product.
             const auto fir = [&](const Taps& taps)
             {
-                float acc = 0.0f;
-                for (int k = 0; k < 32; ++k)
-                    acc += taps[static_cast<size_t>(k)] * history[w + 32 - k];
-                return acc;
+                float acc = history[w + 16] * taps[16];
+                for (int m = 1; m < 16; ++m)
+                    acc += (history[w + 16 - m] + history[w + 16 + m]) * taps[static_cast<size_t>(16 + m)];
+                return acc + history[w + 32] * taps[0];
             };
             const float oL = oldLIdentity ? centre : fir(oldL);
             const float nL = x >= 0.0f ? fir(newL) : centre;
