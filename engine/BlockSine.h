@@ -5,8 +5,8 @@ namespace kf
 
 // Single-precision sine for the panner's per-block work (delay glides and filter design),
 // written so a whole block of arguments runs as one vectorised loop instead of a library
-// call per value. Accurate to about one unit in the last place of a float for |x| up to a
-// few thousand radians, which covers every angle the panner forms (|x| < 60).
+// call per value. Within 2.5 × 2^-24 of the true sine for |x| up to a few thousand radians,
+// which covers every angle the panner forms (|x| < 60).
 //
 // The scalar and block forms run the same operations in the same order, so they give the
 // same bits for the same argument; sin(-x) is exactly -sin(x).

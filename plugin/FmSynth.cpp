@@ -285,7 +285,8 @@ void FmSynth::renderRange(juce::AudioBuffer<float>& output, int start, int count
                         break;
                     }
                 }
-                v.readPos += std::min(j + 1, run);
+                // A fade that ended at sample j used j + 1 samples of the run.
+                v.readPos += j < run ? j + 1 : run;
                 i += run;
                 continue;
             }
