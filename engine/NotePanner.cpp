@@ -406,8 +406,7 @@ KF_FORCE_INLINE void NotePanner::DelayLine::run(const float* v, const float* del
         fraction = readPos - static_cast<float>(whole);
         return writeAt - whole;
     };
-    float firstFrac = 0.0f;
-    const int firstBack = distanceBack(0, pos, firstFrac);
+    const int firstBack = distanceBack(0, pos, frac[0]);
     int differs = 0;
     if (n >= kBlockSize)
     {

@@ -16,8 +16,6 @@ constexpr int32_t kQuietPeak = 900;              // a released block below this 
 constexpr double kPlaceOctaves = 1.5;            // PLACE 100 at the far side: 1.5 octaves of level
 constexpr double kLogUnit = 16777216.0;          // 2^24
 
-// The level glide of a 32-sample block: the far-side channel is lowered by up to 6 dB as x
-// moves from prevX to x.
 // Engine words to float samples.
 void toFloat(const int32_t* words, float* out, int count)
 {
@@ -25,6 +23,8 @@ void toFloat(const int32_t* words, float* out, int count)
         out[i] = static_cast<float>(words[i]) * kOutScale;
 }
 
+// The level glide of a 32-sample block: the far-side channel is lowered by up to 6 dB as x
+// moves from prevX to x.
 template <typename Fn> void glide(float prevX, float x, Fn&& apply)
 {
     for (int j = 0; j < FmVoice::kBlock; ++j)

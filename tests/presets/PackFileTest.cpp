@@ -3,6 +3,7 @@
 #include "presets/PackKey.h"
 #include "presets/PackPayload.h"
 #include "presets/VoiceHex.h"
+#include "support/ToolProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -50,16 +51,6 @@ Bytes sealWithPackKey(const Bytes& payload, const char* tag = kf::kPackProductTa
     const kf::PackKey key;
     return kf::seal(tag, key.bytes(), payload);
 }
-
-// A folder of its own under a random name: tests run in parallel processes, and a fixed name
-// would let one test delete the folder another is still using.
-struct TempFolder
-{
-    juce::TemporaryFile holder;
-    juce::File folder = holder.getFile();
-    TempFolder() { folder.createDirectory(); }
-    ~TempFolder() { folder.deleteRecursively(); }
-};
 
 } // namespace
 
@@ -174,13 +165,13 @@ TEST(PackFile, UnreadablePayloadsAndForeignContainersGiveTheirCodes)
 
 TEST(PackFile, FailingRandomSourceWritesNothing)
 {
-    TempFolder temp;
-    const auto target = temp.folder.getChildFile("out.kvfm");
+    const kf::test::TempFolder temp;
+    const auto target = temp.dir.getChildFile("out.kvfm");
     const kf::RandomSource failing = [](uint8_t*, size_t) { return false; };
     auto save = [&] { return kf::writeFileSafely(target, kf::writePackFile(sampleDocument(), failing)); };
     EXPECT_THROW(save(), std::runtime_error);
     EXPECT_FALSE(target.exists());
-    EXPECT_EQ(temp.folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories, "*"), 0);
+    EXPECT_EQ(temp.dir.getNumberOfChildFiles(juce::File::findFilesAndDirectories, "*"), 0);
 }
 
 TEST(PackKey, AssemblesTheSameNonTrivialKeyEveryTime)
@@ -204,8 +195,8 @@ TEST(PackKey, IsNotStoredWholeInTheProgram)
 
 TEST(FileBytes, WritesSafelyAndReadsBack)
 {
-    TempFolder temp;
-    const auto target = temp.folder.getChildFile("sub/deeper/file.kvfm");
+    const kf::test::TempFolder temp;
+    const auto target = temp.dir.getChildFile("sub/deeper/file.kvfm");
     const Bytes first{1, 2, 3, 0, 255};
     ASSERT_TRUE(kf::writeFileSafely(target, first));
     EXPECT_EQ(kf::loadFileBytes(target), first);
@@ -226,19 +217,19 @@ TEST(FileBytes, WritesSafelyAndReadsBack)
 
 TEST(FileBytes, FailuresReportFalseAndKeepWhatWasThere)
 {
-    TempFolder temp;
-    EXPECT_TRUE(kf::loadFileBytes(temp.folder.getChildFile("missing.kvfm")).empty());
-    EXPECT_TRUE(kf::loadFileBytes(temp.folder).empty());
+    const kf::test::TempFolder temp;
+    EXPECT_TRUE(kf::loadFileBytes(temp.dir.getChildFile("missing.kvfm")).empty());
+    EXPECT_TRUE(kf::loadFileBytes(temp.dir).empty());
 
     // The target is a folder: nothing is replaced.
-    const auto folderTarget = temp.folder.getChildFile("folder.kvfm");
+    const auto folderTarget = temp.dir.getChildFile("folder.kvfm");
     ASSERT_TRUE(folderTarget.createDirectory());
     ASSERT_TRUE(folderTarget.getChildFile("inside").replaceWithText("keep"));
     EXPECT_FALSE(kf::writeFileSafely(folderTarget, {1, 2, 3}));
     EXPECT_EQ(folderTarget.getChildFile("inside").loadFileAsString(), "keep");
 
     // The parent "folder" is a file: it cannot be created and stays as it was.
-    const auto blocker = temp.folder.getChildFile("blocker");
+    const auto blocker = temp.dir.getChildFile("blocker");
     ASSERT_TRUE(blocker.replaceWithText("a file"));
     EXPECT_FALSE(kf::writeFileSafely(blocker.getChildFile("x.kvfm"), {1}));
     EXPECT_EQ(blocker.loadFileAsString(), "a file");

@@ -19,18 +19,23 @@ RunResult runTool(const juce::String& executable, const juce::StringArray& args)
 // korva-render of this build.
 inline RunResult runRender(const juce::StringArray& args) { return runTool(KORVA_RENDER_EXE, args); }
 
+// A fresh folder under a random name, deleted with the object. (Tests run as parallel
+// processes: a fixed name would let one test delete the folder another is still using.)
+struct TempFolder
+{
+    juce::TemporaryFile holder;
+    juce::File dir = holder.getFile();
+    TempFolder() { dir.createDirectory(); }
+    ~TempFolder() { dir.deleteRecursively(); }
+};
+
 // A test with a fresh folder of its own for the files a tool reads and writes.
 class TempFolderTest : public ::testing::Test
 {
 protected:
-    juce::TemporaryFile dirHolder;
-    juce::File dir;
-    void SetUp() override
-    {
-        dir = dirHolder.getFile();
-        ASSERT_TRUE(dir.createDirectory());
-    }
-    void TearDown() override { dir.deleteRecursively(); }
+    TempFolder folder;
+    juce::File& dir = folder.dir;
+    void SetUp() override { ASSERT_TRUE(dir.isDirectory()); }
     juce::String path(const char* name) const { return dir.getChildFile(name).getFullPathName(); }
 };
 
