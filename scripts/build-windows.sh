@@ -40,13 +40,9 @@ add_source_entries() {
 }
 
 # fetch_source PACKAGE: unpacks Debian's source package (with Debian's patches applied) under
-# deps/src and prints its folder.
+# deps/src and prints its folder; any version the archive serves will do.
 fetch_source() {
-    local src="$deps/src"
-    mkdir -p "$src"
-    rm -rf "$src/$2"-*/
-    (cd "$src" && apt-get source -qq "$1" >"$src/$1.log" 2>&1) || { cat "$src/$1.log" >&2; return 1; }
-    find "$src" -mindepth 1 -maxdepth 1 -type d -name "$2-*" | sort | tail -n 1
+    "$root/scripts/debian-source.sh" "$1" "$deps/src"
 }
 
 cmake_dep() {
@@ -68,7 +64,7 @@ build_dependencies() {
     mkdir -p "$deps/build" "$prefix"
 
     if [ ! -f "$prefix/.done-libsodium" ]; then
-        sodium=$(fetch_source libsodium libsodium)
+        sodium=$(fetch_source libsodium)
         echo "== Windows library: $(basename "$sodium")"
         # Debian's libsodium source is the upstream git tree: its configure script is made here.
         (cd "$sodium" && { [ -x configure ] || autoreconf -fi; } \
@@ -80,7 +76,7 @@ build_dependencies() {
     fi
 
     if [ ! -f "$prefix/.done-libpng" ]; then
-        png=$(fetch_source libpng1.6 libpng1.6)
+        png=$(fetch_source libpng1.6)
         echo "== Windows library: $(basename "$png")"
         cmake_dep "$png" libpng -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
             -DZLIB_LIBRARY="/usr/$triple/lib/libz.a" -DZLIB_INCLUDE_DIR="/usr/$triple/include"
@@ -88,7 +84,7 @@ build_dependencies() {
     fi
 
     if [ ! -f "$prefix/.done-libjpeg" ]; then
-        jpeg=$(fetch_source libjpeg-turbo libjpeg-turbo)
+        jpeg=$(fetch_source libjpeg-turbo)
         echo "== Windows library: $(basename "$jpeg")"
         cmake_dep "$jpeg" libjpeg-turbo -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF \
             -DWITH_SIMD=OFF -DCMAKE_INSTALL_LIBDIR="$prefix/lib" -DCMAKE_INSTALL_INCLUDEDIR="$prefix/include"
