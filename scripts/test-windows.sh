@@ -43,7 +43,11 @@ stage "Windows test suite under Wine"
 # Left to the Linux run: the host test with the editor open needs a display, which Wine has not
 # here.
 export GTEST_FILTER='-Vst3Host.StateRoundTripWithTheEditorOpen'
-(cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 600) || status=1
+# A Wine process now and then never starts (seen once in 251 tests, on a loaded machine: a
+# one-line engine test that hung for the whole timeout). Every test here takes well under a
+# minute, so a test that times out is run again, up to twice, before it counts as failed; a
+# test that fails on its own is not repeated.
+(cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 240 --repeat after-timeout:3) || status=1
 unset GTEST_FILTER
 
 rm -rf "$work"
