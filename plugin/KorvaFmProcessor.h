@@ -9,6 +9,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -29,7 +30,12 @@ class KorvaFmProcessor : public juce::AudioProcessor, private juce::ValueTree::L
 public:
     static constexpr const char* kStateType = "KORVA_FM";
 
-    KorvaFmProcessor();
+    // Makes the editor window for a processor. The editor lives in the ui library, which builds
+    // on this one, so the plug-in's entry point (in the ui library) hands the maker in; without
+    // one the host gets the framework's generic parameter editor.
+    using EditorFactory = std::function<juce::AudioProcessorEditor*(KorvaFmProcessor&)>;
+
+    explicit KorvaFmProcessor(EditorFactory editorFactory = {});
     ~KorvaFmProcessor() override;
 
     // juce::AudioProcessor
@@ -77,6 +83,7 @@ private:
     void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
     std::optional<double> readHostBpm();
 
+    EditorFactory makeEditor;
     juce::AudioProcessorValueTreeState parameters;
     std::array<std::atomic<float>*, kf::params::count> rawValues{};
     kf::FmSynth synth;
