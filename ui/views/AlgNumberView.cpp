@@ -1,0 +1,29 @@
+#include "ui/views/AlgNumberView.h"
+
+#include "ui/theme/TavemarkTheme.h"
+
+namespace kf::ui
+{
+
+AlgNumberView::AlgNumberView()
+{
+    setComponentID("alg-number");
+}
+
+void AlgNumberView::setNumber(int n)
+{
+    if (n == number)
+        return;
+    number = n;
+    repaint();
+}
+
+void AlgNumberView::paint(juce::Graphics& g)
+{
+    TavemarkTheme::drawInsetWell(g, getLocalBounds().toFloat(), 4.0f);
+    g.setColour(TavemarkTheme::accentLime);
+    g.setFont(TavemarkTheme::monoBoldFont(16.0f));
+    g.drawText(juce::String(number), getLocalBounds(), juce::Justification::centred, false);
+}
+
+} // namespace kf::ui
