@@ -51,7 +51,7 @@ PY
 subset() { # SOURCE OUTPUT TEXTFILE [FONT-NUMBER]
     "$python" -m fontTools.subset "$1" --output-file="$2" --text-file="$3" --font-number="${4:-0}" \
         --layout-features='kern,liga,palt,vert' --name-IDs='*' --name-languages='*' \
-        --notdef-outline --no-hinting --drop-tables+=DSIG
+        --notdef-outline --no-hinting --drop-tables+=DSIG --no-recalc-timestamp
 }
 
 # Noto Sans CJK is a collection: face 0 of each file is the Japanese one ("Noto Sans CJK JP").
@@ -71,7 +71,7 @@ from fontTools.pens.cu2quPen import Cu2QuPen
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 
 def to_truetype(source, output):
-    font = TTFont(source)
+    font = TTFont(source, recalcTimestamp=False)
     glyph_set = font.getGlyphSet()
     glyphs = {}
     for name in font.getGlyphOrder():
