@@ -191,16 +191,6 @@ protected:
         view.setSize(diagramWidth, diagramHeight);
     }
 
-    // The view painted into a larger transparent image, 20 px in, with nothing clipping it.
-    juce::Image paintUnclipped()
-    {
-        juce::Image image(juce::Image::ARGB, diagramWidth + 40, diagramHeight + 40, true);
-        juce::Graphics g(image);
-        g.setOrigin(20, 20);
-        view.paint(g);
-        return image;
-    }
-
     static juce::Colour at(const juce::Image& image, float x, float y)
     {
         return image.getPixelAt(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
@@ -214,7 +204,7 @@ protected:
             for (int x = area.getX(); x < area.getRight(); ++x)
             {
                 const auto c = image.getPixelAt(x, y);
-                if (c.getAlpha() > 60 && kf::test::closeColour(c.withAlpha(1.0f), colour, 12))
+                if (c.getAlpha() > 60 && kf::test::near(c.withAlpha(1.0f), colour, 12))
                     return true;
             }
         return false;
@@ -232,18 +222,10 @@ TEST_F(AlgDiagram, NeverDrawsOutsideItsBounds)
     {
         view.setAlgorithm(a);
         view.setSelectedOp(1 + a % 6);
-        const auto image = paintUnclipped();
-        int outside = 0;
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-                if (!juce::Rectangle<int>(20, 20, diagramWidth, diagramHeight).contains(x, y)
-                    && image.getPixelAt(x, y).getAlpha() != 0)
-                    ++outside;
-        EXPECT_EQ(outside, 0) << "algorithm " << a + 1;
-        juce::Graphics(sheet).drawImageAt(image.getClippedImage({20, 20, diagramWidth, diagramHeight}),
-                                          (a % 8) * diagramWidth, (a / 8) * diagramHeight);
+        EXPECT_EQ(kf::test::pixelsOutside(view), 0) << "algorithm " << a + 1;
+        juce::Graphics(sheet).drawImageAt(renderComponent(view), (a % 8) * diagramWidth, (a / 8) * diagramHeight);
     }
-    kf::test::savePicture(sheet, "alg-diagram-all-loops");
+    kf::test::saveForInspection(sheet, "alg-diagram-all-loops");
 }
 
 TEST_F(AlgDiagram, BoxesShowSelectionAndSwitch)
@@ -252,7 +234,7 @@ TEST_F(AlgDiagram, BoxesShowSelectionAndSwitch)
     view.setSelectedOp(2);
     view.setOpOn({true, true, false, true, true, true});
     const auto image = renderComponent(view);
-    kf::test::savePicture(image, "alg-diagram-32-states");
+    kf::test::saveForInspection(image, "alg-diagram-32-states");
 
     struct Case
     {
@@ -272,9 +254,9 @@ TEST_F(AlgDiagram, BoxesShowSelectionAndSwitch)
         SCOPED_TRACE("OP" + std::to_string(c.op));
         const auto b = view.opBox(c.op);
         // Fill: the vertical gradient, sampled left of the number just inside the top and bottom.
-        EXPECT_TRUE(kf::test::closeColour(at(image, b.getX() + 8.0f, b.getY() + 2.5f),
+        EXPECT_TRUE(kf::test::near(at(image, b.getX() + 8.0f, b.getY() + 2.5f),
                                           c.top.interpolatedWith(c.bottom, 2.5f / 30.0f), 4));
-        EXPECT_TRUE(kf::test::closeColour(at(image, b.getX() + 8.0f, b.getBottom() - 2.5f),
+        EXPECT_TRUE(kf::test::near(at(image, b.getX() + 8.0f, b.getBottom() - 2.5f),
                                           c.top.interpolatedWith(c.bottom, 27.5f / 30.0f), 4));
         EXPECT_TRUE(drawnIn(image, {static_cast<int>(b.getX()) + 14, static_cast<int>(b.getY()), 16, 2}, c.edge));
         EXPECT_COLOUR(at(image, b.getX() + 9.0f, b.getY() + 9.0f), c.lamp);
@@ -284,7 +266,7 @@ TEST_F(AlgDiagram, BoxesShowSelectionAndSwitch)
             for (int x = static_cast<int>(b.getX()) + 20; x < static_cast<int>(b.getRight()) - 6; ++x)
                 if (image.getPixelAt(x, y).getBrightness() > brightest.getBrightness())
                     brightest = image.getPixelAt(x, y);
-        EXPECT_TRUE(kf::test::closeColour(brightest, c.text, 6)) << brightest.toDisplayString(true);
+        EXPECT_TRUE(kf::test::near(brightest, c.text, 6)) << brightest.toDisplayString(true);
     }
 }
 
@@ -325,7 +307,7 @@ TEST_F(AlgDiagram, LinesCarriersAndFeedbackLoops)
     // Algorithm 22: OP6 hangs over three carriers; its line to OP3 turns at half the gap.
     view.setAlgorithm(21);
     auto image = renderComponent(view);
-    kf::test::savePicture(image, "alg-diagram-22");
+    kf::test::saveForInspection(image, "alg-diagram-22");
     const auto op6 = view.opBox(6);
     const auto op3 = view.opBox(3);
     const float midY = (op6.getBottom() + op3.getY()) / 2.0f;
@@ -352,7 +334,7 @@ TEST_F(AlgDiagram, LinesCarriersAndFeedbackLoops)
         view.setOpFeedback({0, 0, 0, 0, 0, 3});
         image = renderComponent(view);
         EXPECT_TRUE(drawnIn(image, loopArea, lime)) << a;
-        kf::test::savePicture(image, "alg-diagram-" + juce::String(a) + "-own-feedback");
+        kf::test::saveForInspection(image, "alg-diagram-" + juce::String(a) + "-own-feedback");
     }
 }
 
@@ -455,8 +437,8 @@ TEST(AlgCompanions, NumberAndSourceText)
     // The number: lime digits in a well; the source: soft text with no background.
     const auto n = renderComponent(number);
     const auto s = renderComponent(source);
-    kf::test::savePicture(n, "alg-number");
-    kf::test::savePicture(s, "alg-source");
+    kf::test::saveForInspection(n, "alg-number");
+    kf::test::saveForInspection(s, "alg-source");
     EXPECT_COLOUR(n.getPixelAt(6, 20), TavemarkTheme::wellFill);
     auto brightest = [](const juce::Image& image, juce::Rectangle<int> area)
     {
@@ -467,8 +449,8 @@ TEST(AlgCompanions, NumberAndSourceText)
                     best = image.getPixelAt(x, y);
         return best;
     };
-    EXPECT_TRUE(kf::test::closeColour(brightest(n, {14, 4, 28, 18}), TavemarkTheme::accentLime, 6));
-    EXPECT_TRUE(kf::test::closeColour(brightest(s, {4, 4, 110, 18}), TavemarkTheme::textSoft, 6));
+    EXPECT_TRUE(kf::test::near(brightest(n, {14, 4, 28, 18}), TavemarkTheme::accentLime, 6));
+    EXPECT_TRUE(kf::test::near(brightest(s, {4, 4, 110, 18}), TavemarkTheme::textSoft, 6));
     EXPECT_EQ(s.getPixelAt(1, 1).getAlpha(), 0);
     EXPECT_EQ(s.getPixelAt(118, 24).getAlpha(), 0);
     // The text starts 4 px in.

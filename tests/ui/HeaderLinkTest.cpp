@@ -103,8 +103,8 @@ TEST_F(HeaderLinkTest, DrawsUnderlinedTextThatLightsWhenHovered)
     link.mouseExit(kf::test::mouseAt(link, {60.0f, 10.0f}));
     EXPECT_FALSE(link.isHovered());
     EXPECT_EQ(probe.count(), 2);
-    kf::test::savePicture(plain, "header-link");
-    kf::test::savePicture(hovered, "header-link-hovered");
+    kf::test::saveForInspection(plain, "header-link");
+    kf::test::saveForInspection(hovered, "header-link-hovered");
 
     // The underline: one pixel row at y = 16 from x = 4, as wide as the text.
     const float width = link.underlineWidth();

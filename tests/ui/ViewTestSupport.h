@@ -1,7 +1,9 @@
 #pragma once
 
-// Helpers of the editor's view tests: rendering a real component into an image, synthetic mouse
-// events, counting a component's repaint requests, and a host's view of parameter gestures.
+// Helpers of the editor's view tests beside the shared ones: synthetic mouse events, counting a
+// component's repaint requests, and a host's view of parameter gestures.
+#include "support/UiTestSupport.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -13,56 +15,39 @@
 namespace kf::test
 {
 
-// The component painted as a window would paint it, into a fresh transparent image.
-inline juce::Image renderComponent(juce::Component& c, float scale = 1.0f)
-{
-    juce::Image image(juce::Image::ARGB, juce::jmax(1, juce::roundToInt(static_cast<float>(c.getWidth()) * scale)),
-                      juce::jmax(1, juce::roundToInt(static_cast<float>(c.getHeight()) * scale)), true);
-    juce::Graphics g(image);
-    g.addTransform(juce::AffineTransform::scale(scale));
-    c.paintEntireComponent(g, true);
-    return image;
-}
-
-// Pictures the tests draw go next to the test program, to be looked at by eye.
-inline juce::File pictureFolder()
-{
-    auto dir = juce::File::getSpecialLocation(juce::File::currentExecutableFile)
-                   .getParentDirectory()
-                   .getChildFile("ui-pictures");
-    dir.createDirectory();
-    return dir;
-}
-
-inline void savePicture(const juce::Image& image, const juce::String& name)
-{
-    const auto file = pictureFolder().getChildFile(name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    juce::PNGImageFormat png;
-    ASSERT_TRUE(out.openedOk() && png.writeImageToStream(image, out)) << file.getFullPathName();
-}
-
-// Channels within a tolerance (alpha included).
-inline bool closeColour(juce::Colour a, juce::Colour b, int tolerance = 3)
-{
-    return std::abs(a.getRed() - b.getRed()) <= tolerance && std::abs(a.getGreen() - b.getGreen()) <= tolerance
-           && std::abs(a.getBlue() - b.getBlue()) <= tolerance && std::abs(a.getAlpha() - b.getAlpha()) <= tolerance;
-}
-
 inline ::testing::AssertionResult colourNear(const char*, const char*, juce::Colour actual, juce::Colour expected)
 {
-    if (closeColour(actual, expected))
+    if (near(actual, expected, 3))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "colour " << actual.toDisplayString(true) << ", expected "
                                          << expected.toDisplayString(true);
 }
+// Channels within 3 (alpha included): what anti-aliasing and gradient rounding leave.
 #define EXPECT_COLOUR(actual, expected) EXPECT_PRED_FORMAT2(kf::test::colourNear, actual, expected)
 
 // What src drawn at alpha a over dst gives.
 inline juce::Colour over(juce::Colour dst, juce::Colour src, juce::uint8 alpha)
 {
     return dst.overlaidWith(src.withAlpha(alpha));
+}
+
+// A component's own paint into a larger transparent image, `margin` pixels in from every side,
+// with nothing clipping it to its bounds; returns how many pixels it drew outside them.
+inline int pixelsOutside(juce::Component& c, int margin = 20)
+{
+    juce::Image image(juce::Image::ARGB, c.getWidth() + 2 * margin, c.getHeight() + 2 * margin, true);
+    {
+        juce::Graphics g(image);
+        g.setOrigin(margin, margin);
+        c.paint(g);
+    }
+    const juce::Rectangle<int> own(margin, margin, c.getWidth(), c.getHeight());
+    int outside = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (!own.contains(x, y) && image.getPixelAt(x, y).getAlpha() != 0)
+                ++outside;
+    return outside;
 }
 
 // A mouse event on a component at a position (component coordinates); a drag event keeps the

@@ -123,13 +123,7 @@ TEST(WaveView, NoiseWavesAreSteadyAndPitchedNoiseFollowsTheSine)
     for (int wave : {8, 9})
     {
         view.setWave(wave);
-        const auto first = renderComponent(view);
-        const auto second = renderComponent(view);
-        int differing = 0;
-        for (int y = 0; y < 40; ++y)
-            for (int x = 0; x < 160; ++x)
-                differing += first.getPixelAt(x, y) != second.getPixelAt(x, y) ? 1 : 0;
-        EXPECT_EQ(differing, 0) << wave;
+        EXPECT_TRUE(kf::test::samePixels(renderComponent(view), renderComponent(view))) << wave;
     }
 }
 
@@ -168,7 +162,7 @@ TEST(WaveView, PaintsEveryWaveInItsWell)
             }
         EXPECT_GT(traced, 100) << wave;
     }
-    kf::test::savePicture(sheet, "wave-view-all");
+    kf::test::saveForInspection(sheet, "wave-view-all");
 
     // SINE 2X: one sine in the first half of each displayed cycle, a flat line in the second.
     view.setWave(4);
@@ -296,7 +290,7 @@ TEST_F(OutputMeter, BarColourFollowsTheLevelZones)
             EXPECT_COLOUR(image.getPixelAt(20, top - 2), juce::Colour(0xff06090cu));
         }
     }
-    kf::test::savePicture(sheet, "meter-zones");
+    kf::test::saveForInspection(sheet, "meter-zones");
 }
 
 TEST_F(OutputMeter, SilenceAndNonFiniteLevelsDrawAnEmptyMeter)
@@ -305,14 +299,7 @@ TEST_F(OutputMeter, SilenceAndNonFiniteLevelsDrawAnEmptyMeter)
     const auto empty = renderComponent(meter);
     EXPECT_COLOUR(empty.getPixelAt(20, 150), juce::Colour(0xff06090cu));
     EXPECT_COLOUR(empty.getPixelAt(20, 297), juce::Colour(0xff06090cu));
-    auto same = [&](const juce::Image& image)
-    {
-        for (int y = 0; y < 300; ++y)
-            for (int x = 0; x < 40; ++x)
-                if (image.getPixelAt(x, y) != empty.getPixelAt(x, y))
-                    return false;
-        return true;
-    };
+    auto same = [&](const juce::Image& image) { return kf::test::samePixels(image, empty); };
     meter.setLevelDb(std::nanf(""));
     EXPECT_TRUE(same(renderComponent(meter)));
     meter.setLevelDb(-60.0f);

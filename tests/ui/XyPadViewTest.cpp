@@ -151,7 +151,7 @@ TEST_F(XyPad, DotsShowVelocityByColourAndSize)
     const XyPadView::Dot notes[] = {{-0.6f, 0.8f, 60, 1}, {0.6f, 0.2f, 72, 127}};
     pad.update(notes, 2, false);
     const auto image = renderComponent(pad);
-    kf::test::savePicture(image, "xy-pad-dots");
+    kf::test::saveForInspection(image, "xy-pad-dots");
 
     struct Probe
     {
@@ -195,18 +195,18 @@ TEST_F(XyPad, TheRingShowsTheBasePlaceAndFollowsAutomation)
         EXPECT_TRUE(pad.getBounds().contains(area)) << area.toString();
 
     const auto image = renderComponent(pad);
-    kf::test::savePicture(image, "xy-pad-ring");
+    kf::test::saveForInspection(image, "xy-pad-ring");
     const juce::Point<float> c(161.5f, 161.5f);
     EXPECT_EQ(pad.basePlace(), juce::Point<float>(x0, y0));
     for (const auto& dir : {juce::Point<float>(1, 0), juce::Point<float>(-1, 0), juce::Point<float>(0, 1),
                             juce::Point<float>(0, -1)})
     {
         EXPECT_COLOUR(at(image, c + dir * 6.0f), juce::Colours::white);
-        EXPECT_FALSE(kf::test::closeColour(at(image, c + dir * 10.0f), juce::Colours::white, 60));
+        EXPECT_FALSE(kf::test::near(at(image, c + dir * 10.0f), juce::Colours::white, 60));
     }
-    EXPECT_FALSE(kf::test::closeColour(at(image, c), juce::Colours::white, 60));
+    EXPECT_FALSE(kf::test::near(at(image, c), juce::Colours::white, 60));
     // Nothing is left at the default place in the middle.
-    EXPECT_FALSE(kf::test::closeColour(at(image, {116.5f, 110.5f}), juce::Colours::white, 60));
+    EXPECT_FALSE(kf::test::near(at(image, {116.5f, 110.5f}), juce::Colours::white, 60));
 
     // A change that leaves the ring where it is repaints nothing.
     probe.clear();
@@ -236,7 +236,7 @@ TEST_F(XyPad, TrailsFollowAKeyForElevenPlacesOnlyWhileHoldMoveIsOn)
         EXPECT_EQ(pad.getTrail(0).count, XyPadView::kTrailLength);
 
         const auto image = renderComponent(pad);
-        kf::test::savePicture(image, hold ? "xy-pad-trail" : "xy-pad-trail-off");
+        kf::test::saveForInspection(image, hold ? "xy-pad-trail" : "xy-pad-trail-off");
         const int newest = ticks - 1;
         for (int k = 1; k <= 13; ++k)
         {
@@ -339,7 +339,7 @@ TEST_F(XyPad, ReadsTheSoundingNotesOfTheSynth)
         EXPECT_LE(dots[static_cast<size_t>(i)].y, 1.0f);
     }
     pad.update(dots.data(), 2, false);
-    kf::test::savePicture(renderComponent(pad), "xy-pad-synth");
+    kf::test::saveForInspection(renderComponent(pad), "xy-pad-synth");
 
     // All notes off: once the releases have died away the pad is empty.
     midi.clear();

@@ -42,6 +42,8 @@ float HeaderLink::underlineWidth() const
 
 void HeaderLink::paint(juce::Graphics& g)
 {
+    // Nothing is drawn outside the view, however small it is made.
+    g.reduceClipRegion(getLocalBounds());
     const auto colour = hovered ? hoverColour : linkColour;
     g.setColour(colour);
     g.setFont(linkFont());

@@ -20,6 +20,8 @@ void AlgNumberView::setNumber(int n)
 
 void AlgNumberView::paint(juce::Graphics& g)
 {
+    // Nothing is drawn outside the view, however small it is made.
+    g.reduceClipRegion(getLocalBounds());
     TavemarkTheme::drawInsetWell(g, getLocalBounds().toFloat(), 4.0f);
     g.setColour(TavemarkTheme::accentLime);
     g.setFont(TavemarkTheme::monoBoldFont(16.0f));

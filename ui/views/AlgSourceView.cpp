@@ -25,6 +25,8 @@ void AlgSourceView::setText(const juce::String& newText)
 
 void AlgSourceView::paint(juce::Graphics& g)
 {
+    // Nothing is drawn outside the view, however small it is made.
+    g.reduceClipRegion(getLocalBounds());
     g.setColour(TavemarkTheme::textSoft);
     g.setFont(TavemarkTheme::monoFont(12.0f));
     const auto area = getLocalBounds().toFloat().withTrimmedLeft(textInset);

@@ -80,8 +80,13 @@ juce::Colour GradientMeter::topColour() const
 
 void GradientMeter::paint(juce::Graphics& g)
 {
+    // Nothing is drawn outside the view, however small it is made.
+    g.reduceClipRegion(getLocalBounds());
     if (style.fillBackground)
-        g.fillAll(style.backgroundColour);
+    {
+        g.setColour(style.backgroundColour);
+        g.fillRect(getLocalBounds());
+    }
 
     const float w = std::max(0.0f, static_cast<float>(getWidth()) - 1.0f);
     const float h = std::max(0.0f, static_cast<float>(getHeight()) - 1.0f);

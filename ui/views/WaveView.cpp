@@ -96,6 +96,8 @@ juce::Path WaveView::tracePath(int waveNumber, int width, int height)
 
 void WaveView::paint(juce::Graphics& g)
 {
+    // Nothing is drawn outside the view, however small it is made.
+    g.reduceClipRegion(getLocalBounds());
     const int w = getWidth();
     const int h = getHeight();
     TavemarkTheme::drawInsetWell(g, getLocalBounds().toFloat(), 4.0f);

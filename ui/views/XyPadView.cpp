@@ -167,6 +167,8 @@ void XyPadView::update(const Dot* notes, int count, bool newShowTrails)
 
 void XyPadView::paint(juce::Graphics& g)
 {
+    // Nothing is drawn outside the view, however small it is made.
+    g.reduceClipRegion(getLocalBounds());
     const float w = static_cast<float>(getWidth());
     const float h = static_cast<float>(getHeight());
     const float sw = span(w);
