@@ -152,6 +152,8 @@ void XyPadView::update(const Dot* notes, int count, bool newShowTrails)
     // have points behind their dots are switched, or (while they are shown) when a trail gains
     // or moves a point.
     bool changed = count != dotCount;
+    if (baseMoved.exchange(false, std::memory_order_acquire))
+        changed = changed || basePlace() != shownBase;
     for (int j = 0; j < count && !changed; ++j)
     {
         const auto sj = static_cast<size_t>(j);
@@ -236,6 +238,9 @@ void XyPadView::setFromPosition(juce::Point<float> position)
         xParam->setValueNotifyingHost(xParam->convertTo0to1(place.x));
     if (yParam != nullptr)
         yParam->setValueNotifyingHost(yParam->convertTo0to1(place.y));
+    // A drag shows at once rather than on the next tick.
+    if (basePlace() != shownBase)
+        repaint();
 }
 
 void XyPadView::mouseDown(const juce::MouseEvent& e)
@@ -274,16 +279,8 @@ void XyPadView::endGesture()
 
 void XyPadView::parameterChanged(const juce::String&, float)
 {
-    // Any thread (host automation, presets): only post a message. The async updater keeps at
-    // most one pending and cancels it when the pad is destroyed.
-    triggerAsyncUpdate();
-}
-
-void XyPadView::handleAsyncUpdate()
-{
-    const auto place = basePlace();
-    if (place != shownBase)
-        repaint();
+    // Any thread (host automation on the audio thread, presets, a drag): a lock-free flag only.
+    baseMoved.store(true, std::memory_order_release);
 }
 
 int readSoundingNotes(const kf::FmSynth& synth, XyPadView::Dots& out)
