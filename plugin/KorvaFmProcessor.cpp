@@ -1,14 +1,21 @@
 #include "plugin/KorvaFmProcessor.h"
 
 #include "plugin/BlockSplitter.h"
+#include "plugin/Platform.h"
 #include "plugin/PluginState.h"
 #include "plugin/SettingsBuilder.h"
+#include "presets/FactoryPack.h"
 
 #include <cmath>
 
-KorvaFmProcessor::KorvaFmProcessor()
+KorvaFmProcessor::KorvaFmProcessor() : KorvaFmProcessor(kf::platform::userPresetFolder()) {}
+
+KorvaFmProcessor::KorvaFmProcessor(const juce::File& userPresetFolder)
     : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters(*this, nullptr, kStateType, kf::params::createParameterLayout())
+      parameters(*this, nullptr, kStateType, kf::params::createParameterLayout()),
+      presets(
+          parameters, [this](const kf::ParameterValues& values) { applyValues(values); }, userPresetFolder,
+          kf::builtInFactoryPack())
 {
     for (int i = 0; i < kf::params::count; ++i)
     {

@@ -5,6 +5,8 @@
 #include "plugin/OutputStage.h"
 #include "plugin/Parameters.h"
 #include "plugin/SpaceEcho.h"
+#include "plugin/StateProperties.h"
+#include "presets/KfPresets.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -12,24 +14,17 @@
 #include <map>
 #include <optional>
 
-namespace kf
-{
-namespace stateprops
-{
-// Root properties the instrument keeps on its state tree beside the parameters.
-inline const juce::Identifier syxVoice{"syxVoice"};
-inline const juce::Identifier voiceType{"voiceType"};
-inline const juce::Identifier presetRef{"kpPresetRef"};
-inline const juce::Identifier presetName{"kpPresetName"};
-} // namespace stateprops
-} // namespace kf
-
 class KorvaFmProcessor : public juce::AudioProcessor, private juce::ValueTree::Listener
 {
 public:
     static constexpr const char* kStateType = "KORVA_FM";
 
+    // The preset library works in the user's preset folder (application data / "Tavemark" /
+    // "KORVA FM" / "Presets").
     KorvaFmProcessor();
+    // The preset library works in `userPresetFolder` instead; an empty File gives a library of
+    // the factory presets alone (tools, tests).
+    explicit KorvaFmProcessor(const juce::File& userPresetFolder);
     ~KorvaFmProcessor() override;
 
     // juce::AudioProcessor
@@ -64,6 +59,8 @@ public:
     void applyValues(const std::map<juce::String, float>& values);
 
     juce::AudioProcessorValueTreeState& getParameterState() { return parameters; }
+    kf::KfPresets& getPresets() { return presets; }
+    const kf::KfPresets& getPresets() const { return presets; }
     const kf::FmSynth& getSynth() const { return synth; }
     kf::FmSynth& getSynth() { return synth; }
     const kf::SpaceEcho& getEcho() const { return echo; }
@@ -78,6 +75,7 @@ private:
     std::optional<double> readHostBpm();
 
     juce::AudioProcessorValueTreeState parameters;
+    kf::KfPresets presets;
     std::array<std::atomic<float>*, kf::params::count> rawValues{};
     kf::FmSynth synth;
     kf::ImportedVoice importedVoice;

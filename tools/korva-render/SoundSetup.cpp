@@ -71,10 +71,11 @@ bool setUpSound(KorvaFmProcessor& processor, const Options& options)
     if (!options.stateFile.empty())
         stateAccepted = restoreState(processor, options.stateFile);
 
+    const ApplyValues apply = [&processor](const ParameterValues& values) { processor.applyValues(values); };
     if (!options.presetFile.empty())
-        applyPresetSound(processor, presetFromPack(options.presetFile, options.presetIndex));
+        applyPresetSound(processor.getParameterState(), apply, presetFromPack(options.presetFile, options.presetIndex));
     else if (!options.syxFile.empty())
-        applyPresetSound(processor, presetFromSyx(options.syxFile, options.syxVoice));
+        applyPresetSound(processor.getParameterState(), apply, presetFromSyx(options.syxFile, options.syxVoice));
 
     if (!options.typeName.empty())
     {

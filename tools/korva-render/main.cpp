@@ -37,7 +37,8 @@ int run(const std::vector<std::string>& args)
     if (renderLength(events, settings) > std::numeric_limits<int>::max())
         throw UsageError("--out", "the render would be longer than a WAV file can hold");
 
-    KorvaFmProcessor processor;
+    // The tool plays what its options say, never the user's own presets: no user folder.
+    KorvaFmProcessor processor{juce::File()};
     setUpSound(processor, options);
     if (!options.saveStateFile.empty())
         saveState(processor, options.saveStateFile);
