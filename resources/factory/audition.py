@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Renders every preset of the factory pack's source with korva-render and describes how each
 sounds next to its TYPE's default and next to the other presets, so a sound designer can see
 at a glance which presets are too alike or too close to the plain TYPE.
