@@ -44,7 +44,7 @@ void renderAndCheck(KorvaFmProcessor& processor)
 struct Instrument
 {
     juce::ScopedJuceInitialiser_GUI juceRuntime; // the parameter state needs a message manager
-    KorvaFmProcessor processor;
+    KorvaFmProcessor processor{juce::File()}; // the user's presets play no part in a state
     juce::MemoryBlock freshState;
     Instrument() { processor.getStateInformation(freshState); }
 };

@@ -1,15 +1,25 @@
 #include "plugin/KorvaFmProcessor.h"
 
 #include "plugin/BlockSplitter.h"
+#include "plugin/Platform.h"
 #include "plugin/PluginState.h"
 #include "plugin/SettingsBuilder.h"
+#include "presets/FactoryPack.h"
 
 #include <cmath>
 
 KorvaFmProcessor::KorvaFmProcessor(EditorFactory editorFactory)
+    : KorvaFmProcessor(kf::platform::userPresetFolder(), std::move(editorFactory))
+{
+}
+
+KorvaFmProcessor::KorvaFmProcessor(const juce::File& userPresetFolder, EditorFactory editorFactory)
     : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
       makeEditor(std::move(editorFactory)),
-      parameters(*this, nullptr, kStateType, kf::params::createParameterLayout())
+      parameters(*this, nullptr, kStateType, kf::params::createParameterLayout()),
+      presets(
+          parameters, [this](const kf::ParameterValues& values) { applyValues(values); }, userPresetFolder,
+          kf::builtInFactoryPack())
 {
     for (int i = 0; i < kf::params::count; ++i)
     {

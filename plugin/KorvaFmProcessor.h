@@ -5,6 +5,8 @@
 #include "plugin/OutputStage.h"
 #include "plugin/Parameters.h"
 #include "plugin/SpaceEcho.h"
+#include "plugin/StateProperties.h"
+#include "presets/KfPresets.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -12,18 +14,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-
-namespace kf
-{
-namespace stateprops
-{
-// Root properties the instrument keeps on its state tree beside the parameters.
-inline const juce::Identifier syxVoice{"syxVoice"};
-inline const juce::Identifier voiceType{"voiceType"};
-inline const juce::Identifier presetRef{"kpPresetRef"};
-inline const juce::Identifier presetName{"kpPresetName"};
-} // namespace stateprops
-} // namespace kf
 
 class KorvaFmProcessor : public juce::AudioProcessor, private juce::ValueTree::Listener
 {
@@ -35,7 +25,12 @@ public:
     // one the host gets the framework's generic parameter editor.
     using EditorFactory = std::function<juce::AudioProcessorEditor*(KorvaFmProcessor&)>;
 
+    // The preset library works in the user's preset folder (application data / "Tavemark" /
+    // "KORVA FM" / "Presets").
     explicit KorvaFmProcessor(EditorFactory editorFactory = {});
+    // The preset library works in `userPresetFolder` instead; an empty File gives a library of
+    // the factory presets alone (tools, tests).
+    explicit KorvaFmProcessor(const juce::File& userPresetFolder, EditorFactory editorFactory = {});
     ~KorvaFmProcessor() override;
 
     // juce::AudioProcessor
@@ -70,6 +65,8 @@ public:
     void applyValues(const std::map<juce::String, float>& values);
 
     juce::AudioProcessorValueTreeState& getParameterState() { return parameters; }
+    kf::KfPresets& getPresets() { return presets; }
+    const kf::KfPresets& getPresets() const { return presets; }
     const kf::FmSynth& getSynth() const { return synth; }
     kf::FmSynth& getSynth() { return synth; }
     const kf::SpaceEcho& getEcho() const { return echo; }
@@ -85,6 +82,7 @@ private:
 
     EditorFactory makeEditor;
     juce::AudioProcessorValueTreeState parameters;
+    kf::KfPresets presets;
     std::array<std::atomic<float>*, kf::params::count> rawValues{};
     kf::FmSynth synth;
     kf::ImportedVoice importedVoice;

@@ -1,5 +1,9 @@
 #include "plugin/Platform.h"
 
+#if !JUCE_WINDOWS
+#include <sys/stat.h>
+#endif
+
 namespace kf::platform
 {
 
@@ -87,6 +91,21 @@ juce::String displayLanguage()
         language = {};
 #endif
     return language.isEmpty() ? juce::String("en") : language;
+}
+
+bool isRegularFile(const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    if (path.isEmpty())
+        return false;
+#if JUCE_WINDOWS
+    // A folder listing on Windows holds files and folders only; pipes and devices live in
+    // namespaces of their own.
+    return file.existsAsFile();
+#else
+    struct stat info;
+    return stat(path.toRawUTF8(), &info) == 0 && S_ISREG(info.st_mode);
+#endif
 }
 
 juce::String fileBaseName(const juce::String& path)

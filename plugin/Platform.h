@@ -28,6 +28,10 @@ juce::File uiSettingsFolder();
 // LC_MESSAGES or LANG (the first one set). "en" when the system names none.
 juce::String displayLanguage();
 
+// Whether the path names an ordinary file (a symbolic link counts as what it points to). Named
+// pipes, sockets and devices are not: reading one may block forever or never end.
+bool isRegularFile(const juce::File& file);
+
 // The base name of a picked file: its name after the last path separator of this system (on
 // Windows "\" and "/"), without the last extension. "Banks/ROM1A.syx" gives "ROM1A".
 juce::String fileBaseName(const juce::String& path);

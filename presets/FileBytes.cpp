@@ -48,6 +48,10 @@ bool writeFileSafely(const juce::File& file, const std::vector<uint8_t>& bytes)
         if (out.getStatus().failed())
             return false;
     }
+    // The stream reports a failed write but not a short one (a full disk, a file-size limit),
+    // which would leave a truncated file to replace a whole one: the size on disk decides.
+    if (temp.getFile().getSize() != static_cast<juce::int64>(bytes.size()))
+        return false;
     return temp.overwriteTargetFileWithTemporary();
 }
 

@@ -11,6 +11,8 @@ namespace
 
 constexpr int kGzipLevel = 9;
 constexpr int kReadChunk = 16384;
+// The smallest gzip stream: a 10-byte header, an empty deflate block and the 8-byte trailer.
+constexpr size_t kGzipFramingBytes = 20;
 
 } // namespace
 
@@ -34,19 +36,33 @@ std::optional<PresetDocument> decodePackPayload(const uint8_t* data, size_t size
     if (size == 0)
         return std::nullopt;
 
+    // An intact gzip stream ends with its inflated size (modulo 2^32, little-endian). One that
+    // announces more than the cap is refused before anything is inflated, and an honest one is
+    // inflated into a single allocation. The announcement is only a hint: the cap below holds
+    // whatever the stream really inflates to.
+    size_t announced = 0;
+    if (size >= kGzipFramingBytes)
+    {
+        const uint8_t* trailer = data + size - 4;
+        announced = static_cast<size_t>(trailer[0]) | static_cast<size_t>(trailer[1]) << 8 |
+                    static_cast<size_t>(trailer[2]) << 16 | static_cast<size_t>(trailer[3]) << 24;
+        if (announced > kMaxPackTextBytes)
+            return std::nullopt;
+    }
+
     juce::MemoryInputStream source(data, size, false);
     juce::GZIPDecompressorInputStream gzip(&source, false, juce::GZIPDecompressorInputStream::gzipFormat);
 
     // Inflate until the stream ends, stopping one chunk past the cap at most.
     std::vector<char> text;
+    text.reserve(announced);
+    std::vector<char> chunk(kReadChunk);
     for (;;)
     {
-        const size_t used = text.size();
-        text.resize(used + kReadChunk);
-        const int got = gzip.read(text.data() + used, kReadChunk);
-        text.resize(used + static_cast<size_t>(std::max(got, 0)));
+        const int got = gzip.read(chunk.data(), kReadChunk);
         if (got <= 0)
             break;
+        text.insert(text.end(), chunk.begin(), chunk.begin() + got);
         if (text.size() > kMaxPackTextBytes)
             return std::nullopt;
     }

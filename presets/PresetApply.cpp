@@ -1,26 +1,43 @@
 #include "presets/PresetApply.h"
 
-#include "plugin/KorvaFmProcessor.h"
+#include "plugin/Parameters.h"
+#include "plugin/StateProperties.h"
+
+#include <cmath>
 
 namespace kf
 {
 
-std::map<juce::String, float> presetValues(KorvaFmProcessor& processor, const PresetData& preset)
+float legalParameterValue(const juce::RangedAudioParameter& parameter, float plain)
 {
-    std::map<juce::String, float> values;
+    if (std::isnan(plain))
+        return parameter.convertFrom0to1(parameter.getDefaultValue());
+    // Plain to normalised limits and snaps; back to plain lands on a legal value.
+    return parameter.convertFrom0to1(parameter.convertTo0to1(plain));
+}
+
+ParameterValues presetValues(const juce::AudioProcessor& processor, const PresetData& preset)
+{
+    ParameterValues values;
     for (auto* p : processor.getParameters())
-        if (auto* param = dynamic_cast<juce::RangedAudioParameter*>(p))
-            values[param->getParameterID()] = param->convertFrom0to1(param->getDefaultValue());
-    for (const auto& [id, value] : preset.params)
-        if (values.count(id) != 0)
-            values[id] = value;
+        if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*>(p))
+        {
+            const auto& id = parameter->getParameterID();
+            const auto stored = preset.params.find(id);
+            const float plain = stored != preset.params.end()
+                                    ? stored->second
+                                    : parameter->convertFrom0to1(parameter->getDefaultValue());
+            values[id] = legalParameterValue(*parameter, plain);
+        }
     return values;
 }
 
-void applyPresetSound(KorvaFmProcessor& processor, const PresetData& preset)
+void applyPresetSound(juce::AudioProcessorValueTreeState& parameters, const ApplyValues& apply,
+                      const PresetData& preset)
 {
-    processor.applyValues(presetValues(processor, preset));
-    auto& state = processor.getParameterState().state;
+    if (apply)
+        apply(presetValues(parameters.processor, preset));
+    auto& state = parameters.state;
     const bool voiceType = preset.voice.isNotEmpty() && params::typeNames().contains(preset.category);
     state.setProperty(stateprops::voiceType, voiceType, nullptr);
     state.setProperty(stateprops::syxVoice, preset.voice, nullptr);

@@ -2,19 +2,32 @@
 
 #include "presets/PresetDocument.h"
 
-#include <map>
+#include <juce_audio_processors/juce_audio_processors.h>
 
-class KorvaFmProcessor;
+#include <functional>
+#include <map>
 
 namespace kf
 {
 
-// The value of every parameter for a preset: its stored values, and each parameter it does
-// not store at its default (so loading a preset that stores some parameters resets the rest).
-std::map<juce::String, float> presetValues(KorvaFmProcessor& processor, const PresetData& preset);
+// Plain parameter values by parameter id, in each parameter's own units.
+using ParameterValues = std::map<juce::String, float>;
 
-// Loads a preset's sound into the processor: every parameter (with host notification), then
-// "voiceType" (a voice and a TYPE category) and "syxVoice" (the voice text, possibly empty).
-void applyPresetSound(KorvaFmProcessor& processor, const PresetData& preset);
+// Sets the parameters a map names (the processor's applyValues).
+using ApplyValues = std::function<void(const ParameterValues&)>;
+
+// A plain value as the parameter can hold it: limited to its range and snapped to its steps.
+// A value that is not a number gives the parameter's default.
+float legalParameterValue(const juce::RangedAudioParameter& parameter, float plain);
+
+// The value of every ranged parameter of the processor for a preset: its stored value, or the
+// parameter's default when it stores none (so loading a preset that stores some parameters
+// resets the rest), each made legal. Stored ids that name no parameter are ignored.
+ParameterValues presetValues(const juce::AudioProcessor& processor, const PresetData& preset);
+
+// Loads a preset's sound: every parameter through `apply`, then "voiceType" (a voice and a TYPE
+// category) and "syxVoice" (the voice text, possibly empty) on the state tree.
+void applyPresetSound(juce::AudioProcessorValueTreeState& parameters, const ApplyValues& apply,
+                      const PresetData& preset);
 
 } // namespace kf

@@ -66,6 +66,7 @@ cases=(
     "type-bass|--type BASS --notes $notes --rate 44100 --block 117"
     "dx7-voice|--syx voice.syx --voice 1 --notes $notes"
     "state|--state state.bin --notes $notes"
+    "factory-preset|--factory 11 --notes $notes"
     "demo|--demo"
 )
 for c in "${cases[@]}"; do
@@ -98,6 +99,10 @@ for f in from-linux from-windows syx-from-linux syx-from-windows; do
     grep -q 'KFPreset' "$f.linux.xml" || { echo "$f holds no preset"; sealed_ok=0; }
 done
 cmp -s from-linux.linux.xml from-windows.linux.xml || { echo "the two seals hold different documents"; sealed_ok=0; }
+# Each build sealed its own factory pack from the same source.
+"$linux/tools/korva-pack" list --factory >factory.linux.txt || sealed_ok=0
+"$wine_run" "$build/tools/korva-pack.exe" list --factory | tr -d '\r' >factory.windows.txt || sealed_ok=0
+cmp -s factory.linux.txt factory.windows.txt || { echo "the factory packs differ"; sealed_ok=0; }
 cmp -s from-linux.kvfm from-windows.kvfm && { echo "two seals share a nonce"; sealed_ok=0; }
 if [ "$sealed_ok" = 1 ]; then
     echo "sealed files written on Linux and on Windows open on both to the same documents"

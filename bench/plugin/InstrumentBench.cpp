@@ -16,7 +16,7 @@ void runScenario(benchmark::State& state, const std::map<juce::String, float>& v
                  bool together = false)
 {
     juce::ScopedJuceInitialiser_GUI juceRuntime;
-    KorvaFmProcessor p;
+    KorvaFmProcessor p{juce::File()}; // no user presets to scan
     p.applyValues(values);
     p.prepareToPlay(kRate, kBlock);
     juce::AudioBuffer<float> buffer(2, kBlock);

@@ -1,5 +1,7 @@
 // The built VST3 bundle in a host made from JUCE's own VST3 hosting classes: the plug-in is
 // found, described, instantiated and driven only through the VST3 interfaces, as a DAW does.
+#include "support/IsolatedUserFolders.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -257,6 +259,7 @@ TEST_F(Vst3Host, StateRoundTripWithTheEditorOpen)
 
 int main(int argc, char** argv)
 {
+    const kf::test::IsolatedUserFolders userFolders; // the plug-in scans its user preset folder
     juce::ScopedJuceInitialiser_GUI juceRuntime; // VST3 hosting runs on a message thread
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

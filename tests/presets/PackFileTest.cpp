@@ -3,6 +3,7 @@
 #include "presets/PackKey.h"
 #include "presets/PackPayload.h"
 #include "presets/VoiceHex.h"
+#include "support/FileFaults.h"
 #include "support/ToolProcess.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,13 @@ TEST(PackPayload, ADecompressionBombIsRefused)
     kf::PresetDocument document;
     EXPECT_EQ(kf::readPackFile(sealWithPackKey(bomb), document), kf::sealedNotAuthentic);
     EXPECT_TRUE(document.presets.empty());
+
+    // A trailer that understates the size is no way round the cap: inflating still stops there.
+    text.append(1 << 20, ' ');
+    auto understated = gzip(text, true, 1);
+    std::fill(understated.end() - 4, understated.end(), uint8_t{0});
+    understated[understated.size() - 4] = 100;
+    EXPECT_FALSE(kf::decodePackPayload(understated.data(), understated.size()).has_value());
 }
 
 TEST(PackFile, DocumentsRoundTripThroughSealedFiles)
@@ -233,4 +241,26 @@ TEST(FileBytes, FailuresReportFalseAndKeepWhatWasThere)
     ASSERT_TRUE(blocker.replaceWithText("a file"));
     EXPECT_FALSE(kf::writeFileSafely(blocker.getChildFile("x.kvfm"), {1}));
     EXPECT_EQ(blocker.loadFileAsString(), "a file");
+}
+
+TEST(FileBytes, AShortWriteOnAFullDiskKeepsTheOldFile)
+{
+#if JUCE_WINDOWS
+    GTEST_SKIP() << "file-size limits are tested on Linux";
+#else
+    // A write the disk can take only part of is not reported as an error by the stream; the
+    // truncated file must still never replace the old one.
+    const kf::test::TempFolder temp;
+    const auto target = temp.dir.getChildFile("file.kvfm");
+    const Bytes old(100, 7);
+    ASSERT_TRUE(kf::writeFileSafely(target, old));
+    for (size_t size : {size_t{200}, size_t{40000}}) // within one write buffer, and beyond it
+    {
+        const kf::test::FullDisk full;
+        EXPECT_FALSE(kf::writeFileSafely(target, Bytes(size, 9))) << size;
+    }
+    EXPECT_EQ(kf::loadFileBytes(target), old);
+    EXPECT_EQ(temp.dir.getNumberOfChildFiles(juce::File::findFilesAndDirectories, "*"), 1)
+        << "no temporary file may be left behind";
+#endif
 }

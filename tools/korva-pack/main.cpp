@@ -1,17 +1,19 @@
 // korva-pack: the instrument's preset-file handling on the command line.
 //
-//   korva-pack list FILE               presets of a .kvfm file or voices of a .syx file
-//   korva-pack open FILE.kvfm          the preset document inside a .kvfm file, as XML
-//   korva-pack seal FILE.xml OUT.kvfm  seals a preset document
-//   korva-pack syx FILE.syx OUT.kvfm   converts a DX7 file the way the plug-in imports it
-//
 // Failures print the reason on stderr, exit with 1 (2 for wrong usage) and write nothing.
+//
+// The build also compiles this program without the built-in factory pack
+// (KORVA_PACK_WITHOUT_FACTORY): that copy seals the factory pack's source, which the full
+// program then carries.
 
 #include "presets/Dx7Import.h"
 #include "presets/Dx7Presets.h"
 #include "presets/FileBytes.h"
 #include "presets/PackFile.h"
 #include "presets/PresetDocument.h"
+#if !KORVA_PACK_WITHOUT_FACTORY
+#include "presets/FactoryPack.h"
+#endif
 
 #include <juce_core/juce_core.h>
 
@@ -25,12 +27,42 @@ namespace
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-int usage()
+const char* const kUsage =
+#if KORVA_PACK_WITHOUT_FACTORY
+    "usage: korva-pack list FILE.kvfm|FILE.syx\n"
+#else
+    "usage: korva-pack list FILE.kvfm|FILE.syx|--factory\n"
+#endif
+    "       korva-pack open FILE.kvfm\n"
+    "       korva-pack seal FILE.xml OUT.kvfm\n"
+    "       korva-pack syx FILE.syx OUT.kvfm\n"
+    "       korva-pack --help | --version\n";
+
+const char* const kDescription =
+    "Reads and writes KORVA FM preset files (.kvfm) the way the plug-in does.\n"
+    "\n"
+    "Commands:\n"
+    "  list FILE     one line per preset of a .kvfm file, or per voice of a DX7 .syx file:\n"
+    "                number (from 1), name and category, separated by tabs\n"
+#if !KORVA_PACK_WITHOUT_FACTORY
+    "  list --factory\n"
+    "                the same for the factory pack built into the plug-in\n"
+#endif
+    "  open FILE     the preset document inside a .kvfm file, as XML\n"
+    "  seal XML OUT  checks a preset document (XML) and seals it into a .kvfm file\n"
+    "  syx SYX OUT   converts a DX7 bank, single voice or bare voice into a .kvfm file,\n"
+    "                as the plug-in's import does\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help    this text\n"
+    "  --version     the program's name and version\n"
+    "\n"
+    "Exit status: 0 on success, 1 when a file cannot be read, opened or written, 2 for wrong\n"
+    "usage. Nothing is written when a command fails.\n";
+
+int usageError(const std::string& message)
 {
-    std::cerr << "usage: korva-pack list FILE.kvfm|FILE.syx\n"
-                 "       korva-pack open FILE.kvfm\n"
-                 "       korva-pack seal FILE.xml OUT.kvfm\n"
-                 "       korva-pack syx FILE.syx OUT.kvfm\n";
+    std::cerr << "korva-pack: " << message << "\n" << kUsage;
     return kExitUsage;
 }
 
@@ -68,18 +100,22 @@ bool readInput(const std::string& path, std::vector<uint8_t>& bytes, int& exitCo
     return true;
 }
 
-bool openPack(const std::string& path, kf::PresetDocument& document, int& exitCode)
+bool openPackBytes(const std::string& what, const std::vector<uint8_t>& bytes, kf::PresetDocument& document,
+                   int& exitCode)
 {
-    std::vector<uint8_t> bytes;
-    if (!readInput(path, bytes, exitCode))
-        return false;
     const int code = kf::readPackFile(bytes, document);
     if (code != kf::sealedOk)
     {
-        exitCode = fail(path, "result code " + std::to_string(code) + ": " + kf::sealedCodeMeaning(code));
+        exitCode = fail(what, "result code " + std::to_string(code) + ": " + kf::sealedCodeMeaning(code));
         return false;
     }
     return true;
+}
+
+bool openPack(const std::string& path, kf::PresetDocument& document, int& exitCode)
+{
+    std::vector<uint8_t> bytes;
+    return readInput(path, bytes, exitCode) && openPackBytes(path, bytes, document, exitCode);
 }
 
 bool parseSyx(const std::string& path, kf::PresetDocument& document, int& exitCode)
@@ -113,20 +149,34 @@ int writePack(const kf::PresetDocument& document, const std::string& outPath)
     return 0;
 }
 
-int listCommand(const std::string& path)
+void printList(const kf::PresetDocument& document)
 {
-    kf::PresetDocument document;
-    int exitCode = 0;
-    const bool ok = isSyxFile(fileFromArgument(path)) ? parseSyx(path, document, exitCode)
-                                                      : openPack(path, document, exitCode);
-    if (!ok)
-        return exitCode;
     for (size_t i = 0; i < document.presets.size(); ++i)
     {
         const auto& preset = document.presets[i];
         std::cout << (i + 1) << '\t' << preset.name.toStdString() << '\t' << preset.category.toStdString()
                   << '\n';
     }
+}
+
+int listCommand(const std::string& path)
+{
+    kf::PresetDocument document;
+    int exitCode = 0;
+#if !KORVA_PACK_WITHOUT_FACTORY
+    if (path == "--factory")
+    {
+        if (!openPackBytes("factory pack", kf::builtInFactoryPack(), document, exitCode))
+            return exitCode;
+        printList(document);
+        return 0;
+    }
+#endif
+    const bool ok = isSyxFile(fileFromArgument(path)) ? parseSyx(path, document, exitCode)
+                                                      : openPack(path, document, exitCode);
+    if (!ok)
+        return exitCode;
+    printList(document);
     return 0;
 }
 
@@ -161,18 +211,41 @@ int convertSyx(const std::string& path, const std::string& outPath)
     return writePack(document, outPath);
 }
 
+int run(const std::vector<std::string>& args)
+{
+    if (args.empty())
+        return usageError("no command given");
+    const std::string& command = args[0];
+    const size_t operands = args.size() - 1;
+
+    if (command == "--help" || command == "-h")
+    {
+        std::cout << kUsage << "\n" << kDescription;
+        return 0;
+    }
+    if (command == "--version")
+    {
+        std::cout << "korva-pack " << KORVA_VERSION << "\n";
+        return 0;
+    }
+    if (command == "list" || command == "open")
+    {
+        if (operands != 1)
+            return usageError(command + " takes one file");
+        return command == "list" ? listCommand(args[1]) : openCommand(args[1]);
+    }
+    if (command == "seal" || command == "syx")
+    {
+        if (operands != 2)
+            return usageError(command + " takes an input file and an output file");
+        return command == "seal" ? sealXml(args[1], args[2]) : convertSyx(args[1], args[2]);
+    }
+    return usageError("unknown command '" + command + "'");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 2 && args[0] == "list")
-        return listCommand(args[1]);
-    if (args.size() == 2 && args[0] == "open")
-        return openCommand(args[1]);
-    if (args.size() == 3 && args[0] == "seal")
-        return sealXml(args[1], args[2]);
-    if (args.size() == 3 && args[0] == "syx")
-        return convertSyx(args[1], args[2]);
-    return usage();
+    return run(std::vector<std::string>(argv + 1, argv + argc));
 }
