@@ -16,14 +16,13 @@ constexpr double kStealFadeSeconds = 0.005;
 }
 
 FmSynth::FmSynth()
-    : designCache(std::make_unique<PannerDesignCache>()),
-      typeVoices(std::make_unique<TypeVoices>(makeTypeVoices()))
+    : typeVoices(std::make_unique<TypeVoices>(makeTypeVoices()))
 {
     buildFmTables();
     for (auto& v : voices)
     {
         v = std::make_unique<FmVoice>();
-        v->useDesignCache(designCache.get());
+        v->useShadowTable(&shadowTable);
     }
     prepare(48000.0);
     resetVoices();
@@ -34,6 +33,7 @@ FmSynth::FmSynth()
 void FmSynth::prepare(double sr)
 {
     sampleRate = sr > 0.0 ? sr : 48000.0;
+    shadowTable.prepare(sampleRate);
     for (auto& v : voices)
         v->prepare(sampleRate);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/PannerDesignCache.h"
+#include "engine/PannerShadowTable.h"
 #include "plugin/FmVoice.h"
 #include "plugin/MotionPhases.h"
 #include "plugin/NoteKorva.h"
@@ -64,7 +64,7 @@ private:
     void endSlot(FmVoice& v);
 
     std::array<std::unique_ptr<FmVoice>, kNumSlots> voices;
-    std::unique_ptr<PannerDesignCache> designCache; // shared by all voices' panners
+    PannerShadowTable shadowTable; // shared by all voices' panners, built in prepare
     SynthSettings settings;
     double sampleRate = 48000.0;
     int pitchBend = 8192;

@@ -43,11 +43,11 @@ void FmVoice::prepare(double sampleRate)
         p.prepare(sampleRate);
 }
 
-void FmVoice::useDesignCache(PannerDesignCache* cache)
+void FmVoice::useShadowTable(const PannerShadowTable* table)
 {
-    panner.useDesignCache(cache);
+    panner.useShadowTable(table);
     for (auto& p : carrierPanner)
-        p.useDesignCache(cache);
+        p.useShadowTable(table);
 }
 
 void FmVoice::reset()

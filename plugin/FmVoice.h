@@ -54,8 +54,8 @@ public:
 
     // Message thread: prepares the panners for a sample rate.
     void prepare(double sampleRate);
-    // Lets the voice's panners share filter designs through the synth's cache.
-    void useDesignCache(PannerDesignCache* cache);
+    // Lets the voice's panners take their shadow filters from the synth's table.
+    void useShadowTable(const PannerShadowTable* table);
     // Slot back to free (pool reset).
     void reset();
 
