@@ -122,6 +122,29 @@ KF_FORCE_INLINE double headDelay(double theta, double k)
     return k * (plainmath::sin(theta) + theta);
 }
 
+// sin θ and cos θ for |θ| <= π/2, to about 1e-11: enough for a delay at a block start (a
+// thousandth of the tolerance of the delays). From the half angle, whose short series run side
+// by side, so the pair costs about as much as one longer series.
+KF_FORCE_INLINE void sinCosOfAngle(double theta, double& s, double& c)
+{
+    const double r = 0.5 * theta; // |r| <= π/4: the series to r^11 and r^12 leave < 1e-11
+    const double z = r * r;
+    double ps = -1.0 / 39916800.0;
+    ps = ps * z + 1.0 / 362880.0;
+    ps = ps * z - 1.0 / 5040.0;
+    ps = ps * z + 1.0 / 120.0;
+    ps = ps * z - 1.0 / 6.0;
+    double pc = 1.0 / 479001600.0;
+    pc = pc * z - 1.0 / 3628800.0;
+    pc = pc * z + 1.0 / 40320.0;
+    pc = pc * z - 1.0 / 720.0;
+    pc = pc * z + 1.0 / 24.0;
+    const double sh = r + r * z * ps;
+    const double ch = (1.0 - 0.5 * z) + z * z * pc;
+    s = 2.0 * sh * ch;
+    c = 1.0 - 2.0 * sh * sh;
+}
+
 // A glide moving the angle by at most this much in a block is evaluated as a polynomial around
 // its start; the series' first dropped term, k |Δ|^6 / 720, stays below 2e-7 samples at 96 kHz.
 constexpr double kPolynomialGlide = 0.125;
@@ -143,17 +166,17 @@ KF_FORCE_INLINE void glideInto(float fromX, float toX, double sampleRate, int ma
     if (std::fabs(delta) <= kPolynomialGlide)
     {
         double s0, c0;
-        plainmath::sinCos(theta0, s0, c0);
+        sinCosOfAngle(theta0, s0, c0);
         const double base = k * (s0 + theta0);
         const auto baseHi = static_cast<float>(base);
         const auto baseLo = static_cast<float>(base - static_cast<double>(baseHi));
         // k × the n-th derivative of sin θ + θ at θ0 × Δ^n / n!
-        const double d2 = delta * delta;
-        const auto p1 = static_cast<float>(k * (c0 + 1.0) * delta);
-        const auto p2 = static_cast<float>(-k * s0 * d2 / 2.0);
-        const auto p3 = static_cast<float>(-k * c0 * d2 * delta / 6.0);
-        const auto p4 = static_cast<float>(k * s0 * d2 * d2 / 24.0);
-        const auto p5 = static_cast<float>(k * c0 * d2 * d2 * delta / 120.0);
+        const double ks = k * s0, kc = k * c0, d2 = delta * delta;
+        const auto p1 = static_cast<float>((kc + k) * delta);
+        const auto p2 = static_cast<float>(ks * d2 * -0.5);
+        const auto p3 = static_cast<float>(kc * (d2 * delta) * (-1.0 / 6.0));
+        const auto p4 = static_cast<float>(ks * (d2 * d2) * (1.0 / 24.0));
+        const auto p5 = static_cast<float>(kc * (d2 * d2 * delta) * (1.0 / 120.0));
         for (int j = 0; j < kBlock; ++j)
         {
             const float f = static_cast<float>(j + 1) / static_cast<float>(kBlock);
@@ -413,47 +436,41 @@ KF_FORCE_INLINE void NotePanner::DelayLine::run(const float* v, const float* del
     float* block = buffer.data() + now;
     std::memcpy(block, v, kBlockSize * sizeof(float));
 
-    int whole[kBlockSize];
-    float frac[kBlockSize];
-    int differs = 0;
-    int fractions = 0;
     const auto wholeOf = [](float back)
     {
         int w = static_cast<int>(back);
         w -= static_cast<float>(w) > back ? 1 : 0; // toward zero was one too high
         return w;
     };
+    // The delay rises or falls monotonically along a block (the head delay grows with the
+    // angle, which glides linearly), so when the first and the last sample share their whole
+    // part, all samples do. (Float rounding may put a sample a hair past the whole number, where
+    // its fraction comes out a hair below 0 or above 1: a linear extrapolation by that hair.)
     const int first = wholeOf(-delays[0]);
-    for (int j = 0; j < kBlockSize; ++j)
+    if (first == wholeOf(-delays[kBlockSize - 1]))
     {
-        const float back = -delays[j];
-        const int w = wholeOf(back);
-        const float f = back - static_cast<float>(w);
-        whole[j] = w;
-        frac[j] = f;
-        differs |= w ^ first;
-        fractions |= f != 0.0f;
-    }
-
-    if (differs == 0)
-    {
-        // One whole part for the whole block (an unmoved source, a slowly moving one between two
-        // whole delays, and the near ear at its one-sample delay): both neighbours are
-        // contiguous runs.
+        // Both neighbours are contiguous runs: an unmoved source, a moving one between two
+        // whole delays, and the near ear at its one-sample delay, which is a plain copy.
         const float* a0 = block + first;
-        if (fractions == 0)
+        if (delays[0] == 1.0f && delays[kBlockSize - 1] == 1.0f)
             std::memcpy(out, a0, kBlockSize * sizeof(float));
         else
             for (int j = 0; j < kBlockSize; ++j)
-                out[j] = (1.0f - frac[j]) * a0[j] + frac[j] * a0[j + 1];
+            {
+                const float frac = -delays[j] - static_cast<float>(first);
+                out[j] = (1.0f - frac) * a0[j] + frac * a0[j + 1];
+            }
     }
     else
     {
-        float a0[kBlockSize], a1[kBlockSize];
+        float a0[kBlockSize], a1[kBlockSize], frac[kBlockSize];
         for (int j = 0; j < kBlockSize; ++j)
         {
-            a0[j] = block[j + whole[j]];
-            a1[j] = block[j + whole[j] + 1];
+            const float back = -delays[j];
+            const int w = wholeOf(back);
+            frac[j] = back - static_cast<float>(w);
+            a0[j] = block[j + w];
+            a1[j] = block[j + w + 1];
         }
         for (int j = 0; j < kBlockSize; ++j)
             out[j] = (1.0f - frac[j]) * a0[j] + frac[j] * a1[j];
@@ -499,6 +516,27 @@ KF_FORCE_INLINE void NotePanner::processBlock(const float* in, float* outLeft, f
         const float f = static_cast<float>(j + 1) / static_cast<float>(kBlockSize);
         cur[j] = (gA + f * (gB - gA)) * in[j];
     }
+
+    // The interaural delays along the position (worked out before the filters, whose passes
+    // then overlap the delay arithmetic).
+    const int maxDelay = left.n - 2;
+    if (x == prevX)
+    {
+        // An unmoved source: every sample of the glide has the same angle, and a source that
+        // stays put keeps the delays worked out for its position.
+        if (!steadyKnown || steadyX != x)
+        {
+            const double t = headDelay(static_cast<double>(x) * kHalfPiD, kItdSeconds * rate);
+            steadyLeft = limitDelay(t, maxDelay);
+            steadyRight = limitDelay(-t, maxDelay);
+            steadyX = x;
+            steadyKnown = true;
+        }
+        std::fill(delayLeft.begin(), delayLeft.end(), steadyLeft);
+        std::fill(delayRight.begin(), delayRight.end(), steadyRight);
+    }
+    else
+        glideInto(prevX, x, rate, maxDelay, delayLeft.data(), delayRight.data());
 
     // Filter outputs for the whole block. Identity filters need no pass: their output is
     // the sample kCentreTap back; an unchanged shadow filter is run once for old and new.
@@ -551,35 +589,20 @@ KF_FORCE_INLINE void NotePanner::processBlock(const float* in, float* outLeft, f
         runFirsNarrow(jobs + first, std::min(2, jobCount - first), history.data());
     }
 
-    // Cross-fade old → new filter and glide the interaural delay along the position.
-    const int maxDelay = left.n - 2;
-    if (x == prevX)
+    // Cross-fade old → new filter (nothing to fade where both are the same).
+    const auto fade = [](const float* from, const float* to, float* mix)
     {
-        // An unmoved source: every sample of the glide has the same angle, and a source that
-        // stays put keeps the delays worked out for its position.
-        if (!steadyKnown || steadyX != x)
+        if (from == to)
+            return to;
+        for (int j = 0; j < kBlockSize; ++j)
         {
-            const double t = headDelay(static_cast<double>(x) * kHalfPiD, kItdSeconds * rate);
-            steadyLeft = limitDelay(t, maxDelay);
-            steadyRight = limitDelay(-t, maxDelay);
-            steadyX = x;
-            steadyKnown = true;
+            const float f = static_cast<float>(j + 1) / static_cast<float>(kBlockSize);
+            mix[j] = to[j] * f + (1.0f - f) * from[j];
         }
-        std::fill(delayLeft.begin(), delayLeft.end(), steadyLeft);
-        std::fill(delayRight.begin(), delayRight.end(), steadyRight);
-    }
-    else
-        glideInto(prevX, x, rate, maxDelay, delayLeft.data(), delayRight.data());
-    float* vL = mixLeft.data();
-    float* vR = mixRight.data();
-    for (int j = 0; j < kBlockSize; ++j)
-    {
-        const float f = static_cast<float>(j + 1) / static_cast<float>(kBlockSize);
-        vL[j] = leftNewOut[j] * f + (1.0f - f) * leftOldOut[j];
-        vR[j] = rightNewOut[j] * f + (1.0f - f) * rightOldOut[j];
-    }
-    left.run(vL, delayLeft.data(), outLeft);
-    right.run(vR, delayRight.data(), outRight);
+        return static_cast<const float*>(mix);
+    };
+    left.run(fade(leftOldOut, leftNewOut, mixLeft.data()), delayLeft.data(), outLeft);
+    right.run(fade(rightOldOut, rightNewOut, mixRight.data()), delayRight.data(), outRight);
 
     std::memcpy(history.data(), history.data() + kBlockSize, kBlockSize * sizeof(float));
     // The filters of this block are the old ones of the next.
