@@ -6,7 +6,6 @@
 #include "engine/SimdDispatch.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -39,10 +38,6 @@ constexpr double kMaxRate = 768000.0;
 constexpr int kBlock = NotePanner::kBlockSize;
 constexpr int kTapCount = NotePanner::kTaps;
 constexpr int kCentre = NotePanner::kCentreTap;
-
-// Every panner runs the AVX2 copy of its block code where the processor has it. Both copies
-// give the same bits; the switch exists so tests can run the baseline copy as well.
-std::atomic<bool> wideCode{cpuHasAvx2()};
 
 // Positions and distances arrive from placement maths; anything out of range is limited so
 // the gains and delays stay defined.
@@ -362,18 +357,11 @@ void NotePanner::reset()
     steadyKnown = false;
 }
 
-bool NotePanner::useWideCode(bool allowed)
-{
-    const bool on = allowed && cpuHasAvx2();
-    wideCode.store(on, std::memory_order_relaxed);
-    return on;
-}
-
 NotePanner::Taps NotePanner::designShadow(float theta, float sampleRate)
 {
     Taps taps{};
 #if KF_HAS_AVX2_PATH
-    if (wideCode.load(std::memory_order_relaxed))
+    if (wideCodeRuns())
     {
         designWide(theta, sampleRate, taps);
         return taps;
@@ -387,7 +375,7 @@ void NotePanner::glideDelays(float fromX, float toX, double sampleRate, int maxD
                              float* right)
 {
 #if KF_HAS_AVX2_PATH
-    if (wideCode.load(std::memory_order_relaxed))
+    if (wideCodeRuns())
     {
         glideWide(fromX, toX, sampleRate, maxDelay, left, right);
         return;
@@ -637,7 +625,7 @@ void NotePanner::process(const float* in, float* outLeft, float* outRight, float
     x = limitUnit(x);
     d = limitUnit(d);
 #if KF_HAS_AVX2_PATH
-    if (wideCode.load(std::memory_order_relaxed))
+    if (wideCodeRuns())
     {
         NotePannerKernels::wide(*this, in, outLeft, outRight, x, d);
         return;

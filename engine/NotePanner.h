@@ -60,10 +60,6 @@ public:
     static void glideDelays(float fromX, float toX, double sampleRate, int maxDelay, float* left,
                             float* right);
 
-    // Lets the panners run their AVX2 code where the processor has it (the default) or keeps
-    // them on the baseline code. Both give the same bits. Returns whether AVX2 code now runs.
-    static bool useWideCode(bool allowed);
-
     double sampleRate() const { return rate; }
     // Current interaural delays in samples (those of the last sample of the last block).
     float leftDelaySamples() const { return left.delay; }

@@ -27,4 +27,9 @@ namespace kf
 // True when the AVX2 copies may run on this processor (and the build has them).
 bool cpuHasAvx2() noexcept;
 
+// Whether the AVX2 copies run now: by default wherever the processor has them. Tests switch
+// to the baseline copies to compare the two. Returns whether AVX2 code now runs.
+bool useWideCode(bool allowed) noexcept;
+bool wideCodeRuns() noexcept;
+
 } // namespace kf

@@ -238,72 +238,103 @@ inline void mixSample(int i, float l, float r, float* out0, float* out1, float* 
 
 } // namespace
 
+void FmSynth::startWindowEngineBlocks(int count, int32_t pitchWord)
+{
+    // The voices that start an engine block within the next `count` samples, known beforehand:
+    // a voice that is not fading stays until its block boundary, where it either ends (released
+    // and quiet: known now) or renders, and nothing it reads changes within a range. Their
+    // operator passes run two at a time, so the feedback chains of two notes overlap.
+    FmVoice* starting[kNumSlots];
+    int n = 0;
+    for (auto& slot : voices)
+    {
+        FmVoice& v = *slot;
+        const bool rendersInWindow = v.readPos > FmVoice::kBlock - count;
+        if (v.active && !v.fading && rendersInWindow && !(v.released && v.quietBlocks >= 4) && v.needsEngineBlock())
+            starting[n++] = &v;
+    }
+    for (int i = 0; i + 1 < n; i += 2)
+        FmVoice::startEngineBlocks(*starting[i], *starting[i + 1], settings, pitchWord, sampleRate);
+    // An odd one out starts its block itself when it renders.
+}
+
+void FmSynth::mixVoice(FmVoice& v, int first, int count, int32_t pitchWord, const Destinations& to)
+{
+    int i = first;
+    const int end = first + count;
+    while (i < end && v.active)
+    {
+        if (v.readPos >= FmVoice::kBlock)
+        {
+            if (v.released && v.quietBlocks >= 4)
+            {
+                endSlot(v);
+                break;
+            }
+            v.renderBlock32(settings, phases, pitchWord, sampleRate);
+        }
+        // The rest of the voice's block that this range takes.
+        const int run = std::min(FmVoice::kBlock - v.readPos, end - i);
+        const float* l = v.left.data() + v.readPos;
+        const float* r = v.right.data() + v.readPos;
+        if (v.fading)
+        {
+            int j = 0;
+            for (; j < run; ++j)
+            {
+                v.fadeGain -= v.fadeStep;
+                const bool ended = v.fadeGain <= 0.0f;
+                if (ended)
+                    v.fadeGain = 0.0f;
+                mixSample(i + j, l[j] * v.fadeGain, r[j] * v.fadeGain, to.out0, to.out1, to.send0, to.send1);
+                if (ended)
+                {
+                    endSlot(v);
+                    break;
+                }
+            }
+            // A fade that ended at sample j used j + 1 samples of the run.
+            v.readPos += j < run ? j + 1 : run;
+            i += run;
+            continue;
+        }
+        for (int j = 0; j < run; ++j)
+            to.out0[i + j] += l[j];
+        if (to.out1 != nullptr)
+            for (int j = 0; j < run; ++j)
+                to.out1[i + j] += r[j];
+        if (to.send0 != nullptr)
+            for (int j = 0; j < run; ++j)
+            {
+                to.send0[i + j] += l[j];
+                to.send1[i + j] += r[j];
+            }
+        v.readPos += run;
+        i += run;
+    }
+}
+
 void FmSynth::renderRange(juce::AudioBuffer<float>& output, int start, int count,
                           juce::AudioBuffer<float>& send)
 {
     if (count <= 0 || output.getNumChannels() == 0)
         return;
-    float* out0 = output.getWritePointer(0, start);
-    float* out1 = output.getNumChannels() > 1 ? output.getWritePointer(1, start) : nullptr;
     const bool useSend = settings.spatialOn && send.getNumChannels() >= 2;
-    float* send0 = useSend ? send.getWritePointer(0, start) : nullptr;
-    float* send1 = useSend ? send.getWritePointer(1, start) : nullptr;
+    const Destinations to{output.getWritePointer(0, start),
+                          output.getNumChannels() > 1 ? output.getWritePointer(1, start) : nullptr,
+                          useSend ? send.getWritePointer(0, start) : nullptr,
+                          useSend ? send.getWritePointer(1, start) : nullptr};
     const int32_t pitchWord = enginePitchWord();
 
-    for (auto& slot : voices)
+    // In windows of one voice block, each voice in slot order within a window: every output
+    // sample still receives the voices in slot order, and every voice renders at most one block
+    // per window.
+    for (int first = 0; first < count; first += FmVoice::kBlock)
     {
-        FmVoice& v = *slot;
-        int i = 0;
-        while (i < count && v.active)
-        {
-            if (v.readPos >= FmVoice::kBlock)
-            {
-                if (v.released && v.quietBlocks >= 4)
-                {
-                    endSlot(v);
-                    break;
-                }
-                v.renderBlock32(settings, phases, pitchWord, sampleRate);
-            }
-            // The rest of the voice's block that this range takes.
-            const int run = std::min(FmVoice::kBlock - v.readPos, count - i);
-            const float* l = v.left.data() + v.readPos;
-            const float* r = v.right.data() + v.readPos;
-            if (v.fading)
-            {
-                int j = 0;
-                for (; j < run; ++j)
-                {
-                    v.fadeGain -= v.fadeStep;
-                    const bool ended = v.fadeGain <= 0.0f;
-                    if (ended)
-                        v.fadeGain = 0.0f;
-                    mixSample(i + j, l[j] * v.fadeGain, r[j] * v.fadeGain, out0, out1, send0, send1);
-                    if (ended)
-                    {
-                        endSlot(v);
-                        break;
-                    }
-                }
-                // A fade that ended at sample j used j + 1 samples of the run.
-                v.readPos += j < run ? j + 1 : run;
-                i += run;
-                continue;
-            }
-            for (int j = 0; j < run; ++j)
-                out0[i + j] += l[j];
-            if (out1 != nullptr)
-                for (int j = 0; j < run; ++j)
-                    out1[i + j] += r[j];
-            if (send0 != nullptr)
-                for (int j = 0; j < run; ++j)
-                {
-                    send0[i + j] += l[j];
-                    send1[i + j] += r[j];
-                }
-            v.readPos += run;
-            i += run;
-        }
+        const int window = std::min(FmVoice::kBlock, count - first);
+        startWindowEngineBlocks(window, pitchWord);
+        for (auto& slot : voices)
+            mixVoice(*slot, first, window, pitchWord, to);
     }
     phraseClock += count;
 }

@@ -62,6 +62,16 @@ private:
     void sustainChanged(bool down);
     void releaseAll();
     void endSlot(FmVoice& v);
+    // One window of at most one voice block (32 samples) of renderRange.
+    void startWindowEngineBlocks(int count, int32_t pitchWord);
+    struct Destinations
+    {
+        float* out0;
+        float* out1;
+        float* send0;
+        float* send1;
+    };
+    void mixVoice(FmVoice& v, int first, int count, int32_t pitchWord, const Destinations& to);
 
     std::array<std::unique_ptr<FmVoice>, kNumSlots> voices;
     PannerShadowTable shadowTable; // shared by all voices' panners, built in prepare

@@ -58,6 +58,7 @@ void FmVoice::reset()
     startNumber = 0;
     readPos = kBlock;
     quietBlocks = 0;
+    quietPending = false;
     blockPos = kFmBlockSize;
     displayNote.store(-1, std::memory_order_relaxed);
 }
@@ -84,6 +85,7 @@ void FmVoice::startNote(const VoiceParams& record, const NoteStart& noteStart, c
 
     blockPos = kFmBlockSize;
     quietBlocks = 0;
+    quietPending = false;
     samplesDone = 0;
     placeStarted = false;
     readPos = kBlock;
@@ -95,7 +97,7 @@ void FmVoice::startNote(const VoiceParams& record, const NoteStart& noteStart, c
             p.reset();
 }
 
-void FmVoice::startEngineBlock(const SynthSettings& settings, int32_t pitchWord, double sampleRate, int j)
+OperatorPass FmVoice::beginEngineBlock(const SynthSettings& settings, int32_t pitchWord, double sampleRate, int j)
 {
     if (releaseRequested && !released)
     {
@@ -124,28 +126,63 @@ void FmVoice::startEngineBlock(const SynthSettings& settings, int32_t pitchWord,
     }
 
     blockOut.fill(0);
+    fmNote.stepBlock(pitchWord);
     if (spread)
     {
         for (int n = 0; n < carrierCount; ++n)
             carrierBuf[static_cast<size_t>(n)].fill(0);
-        fmNote.renderBlock(pitchWord, blockOut.data(), columnDest.data());
-        for (int n = 0; n < carrierCount; ++n)
-            for (int i = 0; i < kFmBlockSize; ++i)
-                blockOut[static_cast<size_t>(i)] += carrierBuf[static_cast<size_t>(n)][static_cast<size_t>(i)];
+        return fmNote.operatorPass(blockOut.data(), columnDest.data());
     }
-    else
-    {
-        fmNote.renderBlock(pitchWord, blockOut.data());
-    }
+    return fmNote.operatorPass(blockOut.data());
+}
 
+void FmVoice::sumCarriers()
+{
+    for (int n = 0; n < carrierCount; ++n)
+        for (int i = 0; i < kFmBlockSize; ++i)
+            blockOut[static_cast<size_t>(i)] += carrierBuf[static_cast<size_t>(n)][static_cast<size_t>(i)];
+    carriersSummed = true;
+}
+
+void FmVoice::finishEngineBlock()
+{
+    // A spread voice's carriers each go through their own panner; their sum is read only by the
+    // quiet test and when placement is switched off.
+    carriersSummed = !spread;
+    quietPending = released;
     if (released)
     {
+        if (!carriersSummed)
+            sumCarriers();
         int32_t peak = 0;
         for (int32_t s : blockOut)
             peak = std::max(peak, s == INT32_MIN ? INT32_MAX : std::abs(s));
-        quietBlocks = peak < kQuietPeak ? quietBlocks + 1 : 0;
+        blockQuiet = peak < kQuietPeak;
     }
     blockPos = 0;
+}
+
+void FmVoice::countQuietBlock()
+{
+    if (!quietPending)
+        return;
+    quietBlocks = blockQuiet ? quietBlocks + 1 : 0;
+    quietPending = false;
+}
+
+void FmVoice::startEngineBlock(const SynthSettings& settings, int32_t pitchWord, double sampleRate, int j)
+{
+    renderOperators(beginEngineBlock(settings, pitchWord, sampleRate, j));
+    finishEngineBlock();
+}
+
+void FmVoice::startEngineBlocks(FmVoice& a, FmVoice& b, const SynthSettings& settings, int32_t pitchWord,
+                                double sampleRate)
+{
+    renderOperatorPair(a.beginEngineBlock(settings, pitchWord, sampleRate, 0),
+                       b.beginEngineBlock(settings, pitchWord, sampleRate, 0));
+    a.finishEngineBlock();
+    b.finishEngineBlock();
 }
 
 void FmVoice::renderBlock32(const SynthSettings& settings, const MotionPhases& phases, int32_t pitchWord,
@@ -156,12 +193,19 @@ void FmVoice::renderBlock32(const SynthSettings& settings, const MotionPhases& p
     {
         if (blockPos >= kFmBlockSize)
             startEngineBlock(settings, pitchWord, sampleRate, j);
+        countQuietBlock(); // of the block just started, here or ahead of this call
         const int run = std::min(kBlock - j, kFmBlockSize - blockPos);
         if (spread)
             for (int n = 0; n < carrierCount; ++n)
                 toFloat(carrierBuf[static_cast<size_t>(n)].data() + blockPos,
                         carrierMono[static_cast<size_t>(n)].data() + j, run);
-        toFloat(blockOut.data() + blockPos, mono.data() + j, run);
+        // The whole voice in one signal: placed as one, or not placed at all.
+        if (!spread || !settings.spatialOn)
+        {
+            if (!carriersSummed)
+                sumCarriers();
+            toFloat(blockOut.data() + blockPos, mono.data() + j, run);
+        }
         blockPos += run;
         j += run;
     }

@@ -68,12 +68,30 @@ public:
     void renderBlock32(const SynthSettings& settings, const MotionPhases& phases, int32_t pitchWord,
                        double sampleRate);
 
+    // Whether the next renderBlock32 starts an engine block.
+    bool needsEngineBlock() const { return blockPos >= kFmBlockSize; }
+    // Starts that engine block ahead of renderBlock32, for two voices at once: their operator
+    // passes run side by side (renderOperatorPair). The same bits as renderBlock32 starting each
+    // itself, provided nothing the voices read changes in between (settings, pitch word, a
+    // release request).
+    static void startEngineBlocks(FmVoice& a, FmVoice& b, const SynthSettings& settings, int32_t pitchWord,
+                                  double sampleRate);
+
     bool isSpread() const { return spread; }
     int getCarrierCount() const { return carrierCount; }
     const FmNote& getNote() const { return fmNote; }
 
 private:
+    // An engine block in its three parts: everything up to the operator pass (returned), the
+    // pass, everything after it. j is the sample of the 32-sample block it starts at.
+    OperatorPass beginEngineBlock(const SynthSettings& settings, int32_t pitchWord, double sampleRate, int j);
+    void finishEngineBlock();
     void startEngineBlock(const SynthSettings& settings, int32_t pitchWord, double sampleRate, int j);
+    // The note output of a spread voice is the sum of its carriers, formed only when read.
+    void sumCarriers();
+    // Counts a released engine block as quiet or not once the voice renders it: the pool looks
+    // at the count before each block, so a block started ahead must not count before that.
+    void countQuietBlock();
     void place32(const SynthSettings& settings, const MotionPhases& phases, double sampleRate);
 
     FmNote fmNote;
@@ -81,6 +99,9 @@ private:
     FmBlock blockOut{};
     int blockPos = kFmBlockSize;
     bool spread = false;
+    bool carriersSummed = true;
+    bool quietPending = false; // the block's verdict waits for countQuietBlock
+    bool blockQuiet = false;
     int carrierCount = 0;
     std::array<int, 6> carrierColumn{};
     std::array<FmBlock, 6> carrierBuf{};

@@ -2,6 +2,7 @@
 
 #include "engine/PannerShadowTable.h"
 
+#include "CodePath.h"
 #include "PannerReference.h"
 
 #include <gtest/gtest.h>
@@ -354,12 +355,7 @@ TEST(NotePanner, FilterCrossFadesFromOldToNewAcrossTheBlock)
     EXPECT_GT(peakIn(jump + kBlock, jump + 3 * kBlock), 0.99); // the new filter alone
 }
 
-// Runs the panners on AVX2 code or on the baseline code until destroyed.
-struct CodePath
-{
-    explicit CodePath(bool wide) { NotePanner::useWideCode(wide); }
-    ~CodePath() { NotePanner::useWideCode(true); }
-};
+using test::CodePath;
 
 // Block motions for the tolerance tests: position per block index.
 struct Motion
@@ -481,7 +477,7 @@ TEST(NotePanner, OutputStaysWithinMinus95DbOfTheDoublePrecisionRecipe)
 
 TEST(NotePanner, WideAndBaselineCodeGiveTheSameBits)
 {
-    if (!NotePanner::useWideCode(true))
+    if (!useWideCode(true))
         GTEST_SKIP() << "this processor runs the baseline code only";
 
     struct Run
