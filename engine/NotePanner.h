@@ -73,9 +73,9 @@ private:
     // block needs no index wrapping and is written before it is read.
     struct DelayLine
     {
-        // Blocks between two moves of the last n samples back to the front of the buffer. One:
-        // with many panners a longer buffer costs more in cache misses than the moves save.
-        static constexpr int kBlocksPerMove = 1;
+        // Blocks between two moves of the last n samples back to the front of the buffer (a few:
+        // each move copies the whole line, while a longer buffer costs a little more cache).
+        static constexpr int kBlocksPerMove = 4;
 
         std::vector<float> buffer; // [now - n, now) holds the last n samples, oldest first
         int n = 0;

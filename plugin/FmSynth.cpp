@@ -238,45 +238,85 @@ inline void mixSample(int i, float l, float r, float* out0, float* out1, float* 
 
 } // namespace
 
-void FmSynth::startWindowEngineBlocks(int count, int32_t pitchWord)
+void FmSynth::renderAhead(int count, int32_t pitchWord)
 {
-    // The voices that start an engine block within the next `count` samples, known beforehand:
-    // a voice that is not fading stays until its block boundary, where it either ends (released
-    // and quiet: known now) or renders, and nothing it reads changes within a range. Their
-    // operator passes run two at a time, so the feedback chains of two notes overlap.
-    FmVoice* starting[kNumSlots];
-    int n = 0;
-    for (auto& slot : voices)
+    // Every voice that is not fading renders the blocks it will start within the next `count`
+    // samples, in time order across the voices: a window of one block at a time, in which each
+    // voice starts at most one block. A voice that is not fading plays on until a block boundary
+    // where it is released and quiet, which is known when that boundary comes; nothing else it
+    // reads changes within a range. So the blocks are those the mix would render, and the voices
+    // due for an engine block in a window can run their operator passes two at a time, which
+    // lets the feedback chains of two notes overlap. Fading voices render as they are mixed.
+    int nextStart[kNumSlots]; // sample of each voice's next block start
+    bool rendering[kNumSlots];
+    for (int s = 0; s < kNumSlots; ++s)
     {
-        FmVoice& v = *slot;
-        const bool rendersInWindow = v.readPos > FmVoice::kBlock - count;
-        if (v.active && !v.fading && rendersInWindow && !(v.released && v.quietBlocks >= 4) && v.needsEngineBlock())
-            starting[n++] = &v;
+        const FmVoice& v = *voices[static_cast<size_t>(s)];
+        nextStart[s] = FmVoice::kBlock - v.readPos;
+        rendering[s] = v.active && !v.fading;
     }
-    for (int i = 0; i + 1 < n; i += 2)
-        FmVoice::startEngineBlocks(*starting[i], *starting[i + 1], settings, pitchWord, sampleRate);
-    // An odd one out starts its block itself when it renders.
+    for (int window = 0; window < count; window += FmVoice::kBlock)
+    {
+        const int windowEnd = std::min(window + FmVoice::kBlock, count);
+        FmVoice* due[kNumSlots];
+        int dueCount = 0;
+        for (int s = 0; s < kNumSlots; ++s)
+        {
+            FmVoice& v = *voices[static_cast<size_t>(s)];
+            if (!rendering[s] || nextStart[s] >= windowEnd)
+                continue;
+            if (v.released && v.quietBlocks >= 4)
+            {
+                rendering[s] = false; // the mix ends the voice there
+                continue;
+            }
+            due[dueCount++] = &v;
+            nextStart[s] += FmVoice::kBlock;
+        }
+        FmVoice* pending = nullptr;
+        for (int i = 0; i < dueCount; ++i)
+        {
+            if (!due[i]->needsEngineBlock())
+                continue;
+            if (pending == nullptr)
+                pending = due[i];
+            else
+            {
+                FmVoice::startEngineBlocks(*pending, *due[i], settings, pitchWord, sampleRate);
+                pending = nullptr;
+            }
+        }
+        // (An odd one out starts its engine block as it renders.)
+        for (int i = 0; i < dueCount; ++i)
+            due[i]->renderBlock32(settings, phases, pitchWord, sampleRate);
+    }
 }
 
-void FmSynth::mixVoice(FmVoice& v, int first, int count, int32_t pitchWord, const Destinations& to)
+void FmSynth::mixVoice(FmVoice& v, int count, int32_t pitchWord, const Destinations& to)
 {
-    int i = first;
-    const int end = first + count;
+    int i = 0;
+    const int end = count;
     while (i < end && v.active)
     {
         if (v.readPos >= FmVoice::kBlock)
         {
-            if (v.released && v.quietBlocks >= 4)
+            // The next block, rendered ahead or now. (A block rendered ahead was only rendered if
+            // the voice does not end here.)
+            if (v.queuedBlocks() == 0)
             {
-                endSlot(v);
-                break;
+                if (v.released && v.quietBlocks >= 4)
+                {
+                    endSlot(v);
+                    break;
+                }
+                v.renderBlock32(settings, phases, pitchWord, sampleRate);
             }
-            v.renderBlock32(settings, phases, pitchWord, sampleRate);
+            v.readPos = 0;
         }
         // The rest of the voice's block that this range takes.
         const int run = std::min(FmVoice::kBlock - v.readPos, end - i);
-        const float* l = v.left.data() + v.readPos;
-        const float* r = v.right.data() + v.readPos;
+        const float* l = v.frontBlock().left.data() + v.readPos;
+        const float* r = v.frontBlock().right.data() + v.readPos;
         if (v.fading)
         {
             int j = 0;
@@ -295,21 +335,24 @@ void FmSynth::mixVoice(FmVoice& v, int first, int count, int32_t pitchWord, cons
             }
             // A fade that ended at sample j used j + 1 samples of the run.
             v.readPos += j < run ? j + 1 : run;
-            i += run;
-            continue;
         }
-        for (int j = 0; j < run; ++j)
-            to.out0[i + j] += l[j];
-        if (to.out1 != nullptr)
+        else
+        {
             for (int j = 0; j < run; ++j)
-                to.out1[i + j] += r[j];
-        if (to.send0 != nullptr)
-            for (int j = 0; j < run; ++j)
-            {
-                to.send0[i + j] += l[j];
-                to.send1[i + j] += r[j];
-            }
-        v.readPos += run;
+                to.out0[i + j] += l[j];
+            if (to.out1 != nullptr)
+                for (int j = 0; j < run; ++j)
+                    to.out1[i + j] += r[j];
+            if (to.send0 != nullptr)
+                for (int j = 0; j < run; ++j)
+                {
+                    to.send0[i + j] += l[j];
+                    to.send1[i + j] += r[j];
+                }
+            v.readPos += run;
+        }
+        if (v.readPos >= FmVoice::kBlock)
+            v.dropFrontBlock();
         i += run;
     }
 }
@@ -320,21 +363,21 @@ void FmSynth::renderRange(juce::AudioBuffer<float>& output, int start, int count
     if (count <= 0 || output.getNumChannels() == 0)
         return;
     const bool useSend = settings.spatialOn && send.getNumChannels() >= 2;
-    const Destinations to{output.getWritePointer(0, start),
-                          output.getNumChannels() > 1 ? output.getWritePointer(1, start) : nullptr,
-                          useSend ? send.getWritePointer(0, start) : nullptr,
-                          useSend ? send.getWritePointer(1, start) : nullptr};
     const int32_t pitchWord = enginePitchWord();
 
-    // In windows of one voice block, each voice in slot order within a window: every output
-    // sample still receives the voices in slot order, and every voice renders at most one block
-    // per window.
-    for (int first = 0; first < count; first += FmVoice::kBlock)
+    // In chunks that the voices' block queues can hold. Within a chunk every output sample
+    // still receives the voices in slot order.
+    for (int first = 0; first < count; first += kChunk)
     {
-        const int window = std::min(FmVoice::kBlock, count - first);
-        startWindowEngineBlocks(window, pitchWord);
+        const int n = std::min(kChunk, count - first);
+        const int at = start + first;
+        const Destinations to{output.getWritePointer(0, at),
+                              output.getNumChannels() > 1 ? output.getWritePointer(1, at) : nullptr,
+                              useSend ? send.getWritePointer(0, at) : nullptr,
+                              useSend ? send.getWritePointer(1, at) : nullptr};
+        renderAhead(n, pitchWord);
         for (auto& slot : voices)
-            mixVoice(*slot, first, window, pitchWord, to);
+            mixVoice(*slot, n, pitchWord, to);
     }
     phraseClock += count;
 }

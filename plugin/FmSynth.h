@@ -62,8 +62,10 @@ private:
     void sustainChanged(bool down);
     void releaseAll();
     void endSlot(FmVoice& v);
-    // One window of at most one voice block (32 samples) of renderRange.
-    void startWindowEngineBlocks(int count, int32_t pitchWord);
+    // The two phases of renderRange over at most kChunk samples: the voices' blocks rendered
+    // ahead in time order, then each voice mixed in slot order.
+    static constexpr int kChunk = (FmVoice::kQueuedBlocks - 1) * FmVoice::kBlock;
+    void renderAhead(int count, int32_t pitchWord);
     struct Destinations
     {
         float* out0;
@@ -71,7 +73,7 @@ private:
         float* send0;
         float* send1;
     };
-    void mixVoice(FmVoice& v, int first, int count, int32_t pitchWord, const Destinations& to);
+    void mixVoice(FmVoice& v, int count, int32_t pitchWord, const Destinations& to);
 
     std::array<std::unique_ptr<FmVoice>, kNumSlots> voices;
     PannerShadowTable shadowTable; // shared by all voices' panners, built in prepare

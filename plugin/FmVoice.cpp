@@ -24,15 +24,23 @@ void toFloat(const int32_t* words, float* out, int count)
 }
 
 // The level glide of a 32-sample block: the far-side channel is lowered by up to 6 dB as x
-// moves from prevX to x.
-template <typename Fn> void glide(float prevX, float x, Fn&& apply)
+// moves from prevX to x, by g = 1 - 0.5 |b| at the glide position b; the other channel keeps
+// its level (a factor of exactly 1). Written without branches so it vectorises.
+struct GlideGains
 {
+    std::array<float, FmVoice::kBlock> left, right;
+};
+GlideGains glide(float prevX, float x)
+{
+    GlideGains g;
     for (int j = 0; j < FmVoice::kBlock; ++j)
     {
         const float b = prevX + (x - prevX) * static_cast<float>(j + 1) / static_cast<float>(FmVoice::kBlock);
-        const float g = 1.0f - 0.5f * std::abs(b);
-        apply(j, b, g);
+        const float far = 1.0f - 0.5f * std::abs(b);
+        g.left[static_cast<size_t>(j)] = b > 0.0f ? far : 1.0f;
+        g.right[static_cast<size_t>(j)] = b < 0.0f ? far : 1.0f;
     }
+    return g;
 }
 } // namespace
 
@@ -57,6 +65,7 @@ void FmVoice::reset()
     note = -1;
     startNumber = 0;
     readPos = kBlock;
+    queueCount = 0;
     quietBlocks = 0;
     quietPending = false;
     blockPos = kFmBlockSize;
@@ -89,6 +98,7 @@ void FmVoice::startNote(const VoiceParams& record, const NoteStart& noteStart, c
     samplesDone = 0;
     placeStarted = false;
     readPos = kBlock;
+    queueCount = 0;
     place = base;
     released = releaseRequested = false;
     panner.reset();
@@ -209,13 +219,25 @@ void FmVoice::renderBlock32(const SynthSettings& settings, const MotionPhases& p
         blockPos += run;
         j += run;
     }
-    place32(settings, phases, sampleRate);
+    StereoBlock& out = queue[static_cast<size_t>((queueHead + queueCount) % kQueuedBlocks)];
+    ++queueCount;
+    place32(settings, phases, sampleRate, out);
     samplesDone += kBlock;
-    readPos = 0;
 }
 
-void FmVoice::place32(const SynthSettings& settings, const MotionPhases& phases, double sampleRate)
+void FmVoice::dropFrontBlock()
 {
+    if (queueCount == 0)
+        return;
+    queueHead = (queueHead + 1) % kQueuedBlocks;
+    --queueCount;
+}
+
+void FmVoice::place32(const SynthSettings& settings, const MotionPhases& phases, double sampleRate,
+                      StereoBlock& out)
+{
+    auto& left = out.left;
+    auto& right = out.right;
     base = basePlace(settings, offset);
     if (!settings.spatialOn)
     {
@@ -238,14 +260,12 @@ void FmVoice::place32(const SynthSettings& settings, const MotionPhases& phases,
                 placeStarted = true;
             }
             panner.process(mono.data(), left.data(), right.data(), place.x, distance);
-            glide(prevX, place.x,
-                  [&](int j, float b, float g)
-                  {
-                      if (b > 0.0f)
-                          left[static_cast<size_t>(j)] *= g;
-                      if (b < 0.0f)
-                          right[static_cast<size_t>(j)] *= g;
-                  });
+            const GlideGains g = glide(prevX, place.x);
+            for (size_t j = 0; j < kBlock; ++j)
+            {
+                left[j] *= g.left[j];
+                right[j] *= g.right[j];
+            }
             prevX = place.x;
         }
         else
@@ -259,13 +279,12 @@ void FmVoice::place32(const SynthSettings& settings, const MotionPhases& phases,
                 if (!placeStarted)
                     carrierPrevX[sn] = cx;
                 carrierPanner[sn].process(carrierMono[sn].data(), tmpLeft.data(), tmpRight.data(), cx, distance);
-                glide(carrierPrevX[sn], cx,
-                      [&](int j, float b, float g)
-                      {
-                          const auto sj = static_cast<size_t>(j);
-                          left[sj] += (b > 0.0f ? g : 1.0f) * tmpLeft[sj];
-                          right[sj] += (b < 0.0f ? g : 1.0f) * tmpRight[sj];
-                      });
+                const GlideGains g = glide(carrierPrevX[sn], cx);
+                for (size_t j = 0; j < kBlock; ++j)
+                {
+                    left[j] += g.left[j] * tmpLeft[j];
+                    right[j] += g.right[j] * tmpRight[j];
+                }
                 carrierPrevX[sn] = cx;
             }
             placeStarted = true;

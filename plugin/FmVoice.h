@@ -34,7 +34,7 @@ public:
     int fadeLength = 0;
     float fadeGain = 1.0f;
     float fadeStep = 0.0f;
-    int readPos = kBlock;
+    int readPos = kBlock; // in the current block; kBlock: the next block is due
     int quietBlocks = 0;
 
     // Placement state.
@@ -45,8 +45,18 @@ public:
     int64_t motionTime0 = 0;
     int64_t samplesDone = 0;
 
-    // The rendered block.
-    std::array<float, kBlock> left{}, right{};
+    // Rendered blocks wait in a short queue until the pool has mixed them: the current block
+    // (while readPos < kBlock) and blocks rendered ahead of it.
+    struct StereoBlock
+    {
+        std::array<float, kBlock> left{}, right{};
+    };
+    static constexpr int kQueuedBlocks = 9;
+    int queuedBlocks() const { return queueCount; }
+    // The oldest queued block: the current one while readPos < kBlock, else the next one due.
+    const StereoBlock& frontBlock() const { return queue[static_cast<size_t>(queueHead)]; }
+    // The pool is done with the front block.
+    void dropFrontBlock();
 
     // Display fields for the editor: written once per block, read without locks.
     std::atomic<float> displayX{0.0f}, displayY{0.0f};
@@ -64,7 +74,8 @@ public:
     void startNote(const VoiceParams& record, const NoteStart& noteStart, const SynthSettings& settings,
                    double sampleRate);
 
-    // Renders the next 32 samples into left/right and sets readPos = 0.
+    // Renders the next 32 samples into a new block at the back of the queue (which must have
+    // room).
     void renderBlock32(const SynthSettings& settings, const MotionPhases& phases, int32_t pitchWord,
                        double sampleRate);
 
@@ -92,7 +103,11 @@ private:
     // Counts a released engine block as quiet or not once the voice renders it: the pool looks
     // at the count before each block, so a block started ahead must not count before that.
     void countQuietBlock();
-    void place32(const SynthSettings& settings, const MotionPhases& phases, double sampleRate);
+    void place32(const SynthSettings& settings, const MotionPhases& phases, double sampleRate, StereoBlock& out);
+
+    std::array<StereoBlock, kQueuedBlocks> queue{};
+    int queueHead = 0;
+    int queueCount = 0;
 
     FmNote fmNote;
     NoteLfo lfo;
