@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kf
 {
@@ -15,6 +16,13 @@ constexpr float kOutScale = 1.0f / 268435456.0f; // engine sample to float: 2^-2
 constexpr int32_t kQuietPeak = 900;              // a released block below this counts as quiet
 constexpr double kPlaceOctaves = 1.5;            // PLACE 100 at the far side: 1.5 octaves of level
 constexpr double kLogUnit = 16777216.0;          // 2^24
+
+// A fixed-size clear the compiler writes as a few vector stores (a fill in a loop can become a
+// slow string instruction).
+void clearBlock(FmBlock& b)
+{
+    std::memset(b.data(), 0, sizeof(FmBlock));
+}
 
 // Engine words to float samples.
 void toFloat(const int32_t* words, float* out, int count)
@@ -135,12 +143,12 @@ OperatorPass FmVoice::beginEngineBlock(const SynthSettings& settings, int32_t pi
         fmNote.placeOffset[static_cast<size_t>(c)] = offsetLevel;
     }
 
-    blockOut.fill(0);
+    clearBlock(blockOut);
     fmNote.stepBlock(pitchWord);
     if (spread)
     {
         for (int n = 0; n < carrierCount; ++n)
-            carrierBuf[static_cast<size_t>(n)].fill(0);
+            clearBlock(carrierBuf[static_cast<size_t>(n)]);
         return fmNote.operatorPass(blockOut.data(), columnDest.data());
     }
     return fmNote.operatorPass(blockOut.data());
