@@ -234,6 +234,7 @@ constexpr int kHalfTaps = kTapCount / 2;
 // of the instruction set the surrounding function is built for.
 typedef float Lane4 __attribute__((vector_size(16)));
 typedef float Lane8 __attribute__((vector_size(32)));
+typedef float Lane16 __attribute__((vector_size(64)));
 
 // (Vectors pass by reference: wide vector values would change the calling convention between
 // the baseline and the AVX2 code.)
@@ -319,6 +320,14 @@ KF_TARGET_AVX2 void runFirsWide(const FirJob* jobs, int count, const float* hist
     else if (count == 1)
         firPass<Lane8, 1, kFirOutputs>(jobs, history, 0);
 }
+
+KF_TARGET_AVX512 void runFirsWider(const FirJob* jobs, int count, const float* history)
+{
+    if (count == 2)
+        firPass<Lane16, 2, kFirOutputs>(jobs, history, 0);
+    else if (count == 1)
+        firPass<Lane16, 1, kFirOutputs>(jobs, history, 0);
+}
 #endif
 
 } // namespace
@@ -361,7 +370,7 @@ NotePanner::Taps NotePanner::designShadow(float theta, float sampleRate)
 {
     Taps taps{};
 #if KF_HAS_AVX2_PATH
-    if (wideCodeRuns())
+    if (simdLevel() >= SimdLevel::avx2)
     {
         designWide(theta, sampleRate, taps);
         return taps;
@@ -375,7 +384,7 @@ void NotePanner::glideDelays(float fromX, float toX, double sampleRate, int maxD
                              float* right)
 {
 #if KF_HAS_AVX2_PATH
-    if (wideCodeRuns())
+    if (simdLevel() >= SimdLevel::avx2)
     {
         glideWide(fromX, toX, sampleRate, maxDelay, left, right);
         return;
@@ -468,7 +477,7 @@ KF_FORCE_INLINE void NotePanner::DelayLine::run(const float* v, const float* del
     delay = delays[kBlockSize - 1];
 }
 
-template <bool wide>
+template <SimdLevel level>
 KF_FORCE_INLINE void NotePanner::processBlock(const float* in, float* outLeft, float* outRight, float x, float d)
 {
     if (!started)
@@ -568,7 +577,12 @@ KF_FORCE_INLINE void NotePanner::processBlock(const float* in, float* outLeft, f
     for (int first = 0; first < jobCount; first += 2)
     {
 #if KF_HAS_AVX2_PATH
-        if constexpr (wide)
+        if constexpr (level == SimdLevel::avx512)
+        {
+            runFirsWider(jobs + first, std::min(2, jobCount - first), history.data());
+            continue;
+        }
+        if constexpr (level == SimdLevel::avx2)
         {
             runFirsWide(jobs + first, std::min(2, jobCount - first), history.data());
             continue;
@@ -604,18 +618,23 @@ KF_FORCE_INLINE void NotePanner::processBlock(const float* in, float* outLeft, f
     prevD = d;
 }
 
-// The two compiled copies of the block code.
+// The compiled copies of the block code.
 struct NotePannerKernels
 {
     static void narrow(NotePanner& p, const float* in, float* outLeft, float* outRight, float x, float d)
     {
-        p.processBlock<false>(in, outLeft, outRight, x, d);
+        p.processBlock<SimdLevel::baseline>(in, outLeft, outRight, x, d);
     }
 #if KF_HAS_AVX2_PATH
     KF_TARGET_AVX2 static void wide(NotePanner& p, const float* in, float* outLeft, float* outRight, float x,
                                     float d)
     {
-        p.processBlock<true>(in, outLeft, outRight, x, d);
+        p.processBlock<SimdLevel::avx2>(in, outLeft, outRight, x, d);
+    }
+    KF_TARGET_AVX512 static void wider(NotePanner& p, const float* in, float* outLeft, float* outRight, float x,
+                                       float d)
+    {
+        p.processBlock<SimdLevel::avx512>(in, outLeft, outRight, x, d);
     }
 #endif
 };
@@ -625,10 +644,11 @@ void NotePanner::process(const float* in, float* outLeft, float* outRight, float
     x = limitUnit(x);
     d = limitUnit(d);
 #if KF_HAS_AVX2_PATH
-    if (wideCodeRuns())
+    switch (simdLevel())
     {
-        NotePannerKernels::wide(*this, in, outLeft, outRight, x, d);
-        return;
+    case SimdLevel::avx512: NotePannerKernels::wider(*this, in, outLeft, outRight, x, d); return;
+    case SimdLevel::avx2: NotePannerKernels::wide(*this, in, outLeft, outRight, x, d); return;
+    case SimdLevel::baseline: break;
     }
 #endif
     NotePannerKernels::narrow(*this, in, outLeft, outRight, x, d);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/SimdDispatch.h"
+
 #include <array>
 #include <vector>
 
@@ -96,7 +98,7 @@ private:
     using Half = std::array<float, kTaps / 2>;
 
     // One block of process() after the inputs are limited, compiled once per instruction set.
-    template <bool wide>
+    template <SimdLevel level>
     void processBlock(const float* in, float* outLeft, float* outRight, float x, float d);
 
     // The shadow filter for a source at position x (the far ear's; |x| sets the angle).

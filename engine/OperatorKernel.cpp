@@ -458,13 +458,13 @@ void startOperator(OpState& op, int column, int wave, int feedback) noexcept
 void runOperatorKernel(OpKernel kernel, OpState& op, AlgFeedback& alg, const int32_t* input, bool algFeedback,
                        int32_t* dest, bool add) noexcept
 {
-    runKernel(kernel, op, alg, input, algFeedback, dest, add, wideCodeRuns());
+    runKernel(kernel, op, alg, input, algFeedback, dest, add, simdLevel() >= SimdLevel::avx2);
 }
 
 void renderOperators(const OperatorPass& pass) noexcept
 {
     const Plan plan = planPass(pass);
-    runSteps(plan, 0, plan.count, *pass.alg, wideCodeRuns());
+    runSteps(plan, 0, plan.count, *pass.alg, simdLevel() >= SimdLevel::avx2);
     advancePhases(*pass.ops);
 }
 
@@ -476,7 +476,7 @@ void renderOperators(int algorithm, std::array<OpState, AlgorithmTable::kNumColu
 
 void renderOperatorPair(const OperatorPass& a, const OperatorPass& b) noexcept
 {
-    const bool wide = wideCodeRuns();
+    const bool wide = simdLevel() >= SimdLevel::avx2;
     const Plan planA = planPass(a);
     const Plan planB = planPass(b);
     if (planA.feedbackSine < 0 || planB.feedbackSine < 0)

@@ -389,11 +389,11 @@ const Motion kMotions[] = {
 
 TEST(NotePanner, InterauralDelaysFollowTheFormulaWithinATenThousandthOfASample)
 {
-    for (bool wide : {true, false})
+    for (SimdLevel level : test::levelsHere())
         for (double rate : {44100.0, 48000.0, 96000.0})
         {
-            SCOPED_TRACE(::testing::Message() << rate << (wide ? " wide" : " baseline"));
-            const CodePath path(wide);
+            SCOPED_TRACE(::testing::Message() << rate << test::levelName(level));
+            const CodePath path(level);
             const NotePanner probe = makePanner(rate);
             const int maxDelay = probe.delayLineLength() - 2;
             for (const Motion& m : kMotions)
@@ -435,13 +435,12 @@ TEST(NotePanner, OutputStaysWithinMinus95DbOfTheDoublePrecisionRecipe)
     // double precision must stay below -95 dBFS.
     const double limit = std::pow(10.0, -95.0 / 20.0);
     constexpr int kBlocks = 300;
-    for (bool wide : {true, false})
+    for (SimdLevel level : test::levelsHere())
         for (double rate : {44100.0, 48000.0, 96000.0})
             for (bool noise : {true, false})
             {
-                SCOPED_TRACE(::testing::Message() << rate << (wide ? " wide" : " baseline")
-                                                  << (noise ? " noise" : " 15 kHz"));
-                const CodePath path(wide);
+                SCOPED_TRACE(::testing::Message() << rate << test::levelName(level) << (noise ? " noise" : " 15 kHz"));
+                const CodePath path(level);
                 std::vector<float> in = sine(kBlocks, 15000.0, rate);
                 if (noise)
                 {
@@ -475,9 +474,9 @@ TEST(NotePanner, OutputStaysWithinMinus95DbOfTheDoublePrecisionRecipe)
             }
 }
 
-TEST(NotePanner, WideAndBaselineCodeGiveTheSameBits)
+TEST(NotePanner, EveryInstructionSetGivesTheSameBits)
 {
-    if (!useWideCode(true))
+    if (cpuSimdLevel() == SimdLevel::baseline)
         GTEST_SKIP() << "this processor runs the baseline code only";
 
     struct Run
@@ -485,9 +484,9 @@ TEST(NotePanner, WideAndBaselineCodeGiveTheSameBits)
         std::vector<NotePanner::Taps> designs;
         std::vector<float> delays, outL, outR;
     };
-    const auto run = [](bool wide)
+    const auto run = [](SimdLevel level)
     {
-        const CodePath path(wide);
+        const CodePath path(level);
         Run r;
         uint32_t seed = 31337;
         const auto next = [&seed]
@@ -522,14 +521,19 @@ TEST(NotePanner, WideAndBaselineCodeGiveTheSameBits)
         }
         return r;
     };
-    const Run wide = run(true), narrow = run(false);
-    ASSERT_EQ(wide.designs.size(), narrow.designs.size());
-    for (size_t i = 0; i < wide.designs.size(); ++i)
-        ASSERT_EQ(0, std::memcmp(wide.designs[i].data(), narrow.designs[i].data(), sizeof(NotePanner::Taps)))
-            << i;
-    ASSERT_EQ(0, std::memcmp(wide.delays.data(), narrow.delays.data(), wide.delays.size() * sizeof(float)));
-    ASSERT_EQ(0, std::memcmp(wide.outL.data(), narrow.outL.data(), wide.outL.size() * sizeof(float)));
-    ASSERT_EQ(0, std::memcmp(wide.outR.data(), narrow.outR.data(), wide.outR.size() * sizeof(float)));
+    const Run narrow = run(SimdLevel::baseline);
+    for (SimdLevel level : test::levelsHere())
+    {
+        SCOPED_TRACE(test::levelName(level));
+        const Run wide = run(level);
+        ASSERT_EQ(wide.designs.size(), narrow.designs.size());
+        for (size_t i = 0; i < wide.designs.size(); ++i)
+            ASSERT_EQ(0, std::memcmp(wide.designs[i].data(), narrow.designs[i].data(), sizeof(NotePanner::Taps)))
+                << i;
+        ASSERT_EQ(0, std::memcmp(wide.delays.data(), narrow.delays.data(), wide.delays.size() * sizeof(float)));
+        ASSERT_EQ(0, std::memcmp(wide.outL.data(), narrow.outL.data(), wide.outL.size() * sizeof(float)));
+        ASSERT_EQ(0, std::memcmp(wide.outR.data(), narrow.outR.data(), wide.outR.size() * sizeof(float)));
+    }
 }
 
 TEST(NotePanner, ResetStartsLikeANewPanner)

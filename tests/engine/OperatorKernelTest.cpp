@@ -631,7 +631,7 @@ TEST_F(OperatorKernel, ModulatorReadingAnEmptyBusRunsWithoutInput)
 void plainPass(int algorithm, Ops& ops, AlgFeedback& alg, FmBlock& bus1, FmBlock& bus2, int32_t* output,
                int32_t* const* columnDest)
 {
-    const kf::test::CodePath baseline(false);
+    const kf::test::CodePath baseline(kf::SimdLevel::baseline);
     const auto& row = kf::AlgorithmTable::row(algorithm);
     int32_t* const buffers[3] = {output, bus1.data(), bus2.data()};
     bool hasContent[3] = {true, false, false};
@@ -755,11 +755,11 @@ TEST_F(OperatorKernel, WideSineKernelsGiveTheBitsOfTheBaselineKernels)
                 AlgFeedback alg;
                 OpState a = op, b = op;
                 {
-                    const kf::test::CodePath path(true);
+                    const kf::test::CodePath path(kf::cpuSimdLevel());
                     kf::runOperatorKernel(k, a, alg, input.data(), false, wide.data(), add);
                 }
                 {
-                    const kf::test::CodePath path(false);
+                    const kf::test::CodePath path(kf::SimdLevel::baseline);
                     kf::runOperatorKernel(k, b, alg, input.data(), false, narrow.data(), add);
                 }
                 ASSERT_EQ(wide, narrow) << "round " << round << " kernel " << static_cast<int>(k) << " add " << add;
@@ -780,7 +780,7 @@ TEST_F(OperatorKernel, PassesAloneAndInPairsGiveTheBitsOfThePlainLoop)
     // Two notes over several blocks: each through the plain loop, alone through renderOperators,
     // and together through renderOperatorPair, on either code path.
     for (uint32_t seed = 1; seed <= 1500; ++seed)
-        for (bool wide : {true, false})
+        for (kf::SimdLevel level : kf::test::levelsHere())
         {
             NoteRig plainA(seed), plainB(seed * 7919u), aloneA(seed), aloneB(seed * 7919u), pairA(seed),
                 pairB(seed * 7919u);
@@ -792,11 +792,12 @@ TEST_F(OperatorKernel, PassesAloneAndInPairsGiveTheBitsOfThePlainLoop)
                           plainA.destinations());
                 plainPass(plainB.algorithm, plainB.ops, plainB.alg, plainB.bus1, plainB.bus2, plainB.output.data(),
                           plainB.destinations());
-                const kf::test::CodePath path(wide);
+                const kf::test::CodePath path(level);
                 kf::renderOperators(aloneA.pass());
                 kf::renderOperators(aloneB.pass());
                 kf::renderOperatorPair(pairA.pass(), pairB.pass());
-                SCOPED_TRACE(::testing::Message() << "seed " << seed << " block " << block << (wide ? " wide" : ""));
+                SCOPED_TRACE(::testing::Message() << "seed " << seed << " block " << block
+                                                  << kf::test::levelName(level));
                 expectSameRig(aloneA, plainA, "alone A");
                 expectSameRig(aloneB, plainB, "alone B");
                 expectSameRig(pairA, plainA, "pair A");
