@@ -110,13 +110,6 @@ KF_FORCE_INLINE void designInto(float theta, float fs, NotePanner::Taps& taps)
     }
 }
 
-// The interaural delay of the spherical-head model, k (sin θ + θ) with k = ITD × rate, in double
-// precision.
-KF_FORCE_INLINE double headDelay(double theta, double k)
-{
-    return k * (plainmath::sin(theta) + theta);
-}
-
 // sin θ and cos θ for |θ| <= π/2, to about 1e-11: enough for a delay at a block start (a
 // thousandth of the tolerance of the delays). From the half angle, whose short series run side
 // by side, so the pair costs about as much as one longer series.
@@ -393,15 +386,18 @@ void NotePanner::glideDelays(float fromX, float toX, double sampleRate, int maxD
     glideNarrow(fromX, toX, sampleRate, maxDelay, left, right);
 }
 
+void NotePanner::designFor(float x, Half& taps) const
+{
+    const Taps full = designShadow(std::fabs(x) * kHalfPi, static_cast<float>(rate));
+    std::copy(full.begin() + kCentre, full.end(), taps.begin());
+}
+
 KF_FORCE_INLINE void NotePanner::shadowFor(float x, Half& taps) const
 {
     if (shadowTable != nullptr && shadowTable->sampleRate() == rate)
-    {
         shadowTable->taps(x, taps.data());
-        return;
-    }
-    const Taps full = designShadow(std::fabs(x) * kHalfPi, static_cast<float>(rate));
-    std::copy(full.begin() + kCentre, full.end(), taps.begin());
+    else
+        designFor(x, taps);
 }
 
 void NotePanner::DelayLine::resize(int length)
@@ -415,22 +411,28 @@ void NotePanner::DelayLine::clear()
 {
     std::fill(buffer.begin(), buffer.end(), 0.0f);
     now = n;
+    pos = 0;
 }
 
-KF_FORCE_INLINE void NotePanner::DelayLine::run(const float* v, const float* delays, float* out)
+KF_FORCE_INLINE float* NotePanner::DelayLine::nextBlock()
 {
     if (now + kBlockSize > static_cast<int>(buffer.size()))
     {
         std::memmove(buffer.data(), buffer.data() + (now - n), static_cast<size_t>(n) * sizeof(float));
         now = n;
     }
+    return buffer.data() + now;
+}
+
+KF_FORCE_INLINE void NotePanner::DelayLine::run(const float* v, const float* delays, float* out)
+{
     // Sample j of the block lives at block[j]. It reads the line D_j samples back, between
     // block[j + w_j] and block[j + w_j + 1] with w_j = floor(-D_j), at the fraction -D_j - w_j
     // (exact in float). D lies in 1 .. n - 2, so w_j lies in -(n - 2) .. -1 and every read
     // reaches the n samples before the block or the block up to sample j: the whole block can be
     // written before it is read. (At D = 1 the second neighbour is sample j itself, where the
     // circular line would still hold the sample n steps back; its weight is 0 then.)
-    float* block = buffer.data() + now;
+    float* block = nextBlock();
     std::memcpy(block, v, kBlockSize * sizeof(float));
 
     const auto wholeOf = [](float back)
@@ -446,8 +448,8 @@ KF_FORCE_INLINE void NotePanner::DelayLine::run(const float* v, const float* del
     const int first = wholeOf(-delays[0]);
     if (first == wholeOf(-delays[kBlockSize - 1]))
     {
-        // Both neighbours are contiguous runs: an unmoved source, a moving one between two
-        // whole delays, and the near ear at its one-sample delay, which is a plain copy.
+        // Both neighbours are contiguous runs: a source moving between two whole delays, and
+        // the near ear at its one-sample delay, which is a plain copy.
         const float* a0 = block + first;
         if (delays[0] == 1.0f && delays[kBlockSize - 1] == 1.0f)
             std::memcpy(out, a0, kBlockSize * sizeof(float));
@@ -474,7 +476,75 @@ KF_FORCE_INLINE void NotePanner::DelayLine::run(const float* v, const float* del
     }
 
     now += kBlockSize;
+    pos = (pos + kBlockSize) % n;
     delay = delays[kBlockSize - 1];
+}
+
+KF_FORCE_INLINE void NotePanner::DelayLine::runStill(const float* v, float d, float* out)
+{
+    // Sample j lives at block[j]; the circular line's slot for it is p_j. It reads p_j - D:
+    // slots back[j] and back[j] - 1 behind its own slot, which hold the samples that many steps
+    // earlier, except that the slot right at p_j still holds the sample n steps earlier (it is
+    // read before it is overwritten). D lies in 1 .. n - 2, so back[j] lies in 1 .. n - 1 and
+    // every read reaches an earlier sample: the whole block can be written before it is read.
+    float* block = nextBlock();
+    std::memcpy(block, v, kBlockSize * sizeof(float));
+
+    // Per sample: the read position p_j - D, its whole part rounded down and its fraction (the
+    // float rounding of p_j - D depends on p_j), how far back that is from the sample's own slot,
+    // and whether that distance is the same for the whole block.
+    int back[kBlockSize];
+    float frac[kBlockSize];
+    const auto distanceBack = [d](int writeAt, float& fraction)
+    {
+        const float readPos = static_cast<float>(writeAt) - d;
+        int whole = static_cast<int>(readPos);
+        whole -= static_cast<float>(whole) > readPos ? 1 : 0; // round down below zero
+        fraction = readPos - static_cast<float>(whole);
+        return writeAt - whole;
+    };
+    const int firstBack = distanceBack(pos, frac[0]);
+    int differs = 0;
+    if (n >= kBlockSize)
+    {
+        // The write index wraps at most once within the block.
+        for (int j = 0; j < kBlockSize; ++j)
+        {
+            const int p = pos + j;
+            back[j] = distanceBack(p >= n ? p - n : p, frac[j]);
+            differs |= back[j] ^ firstBack;
+        }
+    }
+    else // lines shorter than a block (very low sample rates) wrap several times
+        for (int j = 0, p = pos; j < kBlockSize; ++j, p = p + 1 == n ? 0 : p + 1)
+        {
+            back[j] = distanceBack(p, frac[j]);
+            differs |= back[j] ^ firstBack;
+        }
+
+    // The second neighbour of a read right behind the write slot is the sample n steps back.
+    if (differs == 0)
+    {
+        const float* a0 = block - firstBack;
+        const float* a1 = block - (firstBack == 1 ? n : firstBack - 1);
+        for (int j = 0; j < kBlockSize; ++j)
+            out[j] = (1.0f - frac[j]) * a0[j] + frac[j] * a1[j];
+    }
+    else
+    {
+        float a0[kBlockSize], a1[kBlockSize];
+        for (int j = 0; j < kBlockSize; ++j)
+        {
+            a0[j] = block[j - back[j]];
+            a1[j] = block[j - (back[j] == 1 ? n : back[j] - 1)];
+        }
+        for (int j = 0; j < kBlockSize; ++j)
+            out[j] = (1.0f - frac[j]) * a0[j] + frac[j] * a1[j];
+    }
+
+    now += kBlockSize;
+    pos = (pos + kBlockSize) % n;
+    delay = d;
 }
 
 template <SimdLevel level>
@@ -485,9 +555,9 @@ KF_FORCE_INLINE void NotePanner::processBlock(const float* in, float* outLeft, f
         prevX = x;
         prevD = d;
         if (x >= 0.0f)
-            shadowFor(x, leftOld);
+            designFor(x, leftOld);
         else
-            shadowFor(x, rightOld);
+            designFor(x, rightOld);
         leftOldIdentity = x < 0.0f;
         rightOldIdentity = x >= 0.0f;
         started = true;
@@ -517,20 +587,21 @@ KF_FORCE_INLINE void NotePanner::processBlock(const float* in, float* outLeft, f
     // The interaural delays along the position (worked out before the filters, whose passes
     // then overlap the delay arithmetic).
     const int maxDelay = left.n - 2;
-    if (x == prevX)
+    const bool still = x == prevX;
+    if (still)
     {
         // An unmoved source: every sample of the glide has the same angle, and a source that
-        // stays put keeps the delays worked out for its position.
+        // stays put keeps the delays worked out for its position, in the float arithmetic it
+        // has always had (within 1e-5 samples of the formula too).
         if (!steadyKnown || steadyX != x)
         {
-            const double t = headDelay(static_cast<double>(x) * kHalfPiD, kItdSeconds * rate);
+            const float theta = x * kHalfPi;
+            const double t = (blockSine(theta) + theta) * kItdSeconds * rate;
             steadyLeft = limitDelay(t, maxDelay);
             steadyRight = limitDelay(-t, maxDelay);
             steadyX = x;
             steadyKnown = true;
         }
-        std::fill(delayLeft.begin(), delayLeft.end(), steadyLeft);
-        std::fill(delayRight.begin(), delayRight.end(), steadyRight);
     }
     else
         glideInto(prevX, x, rate, maxDelay, delayLeft.data(), delayRight.data());
@@ -591,20 +662,25 @@ KF_FORCE_INLINE void NotePanner::processBlock(const float* in, float* outLeft, f
         runFirsNarrow(jobs + first, std::min(2, jobCount - first), history.data());
     }
 
-    // Cross-fade old → new filter (nothing to fade where both are the same).
-    const auto fade = [](const float* from, const float* to, float* mix)
+    // Cross-fade old → new filter, then the delay lines.
+    float* vL = mixLeft.data();
+    float* vR = mixRight.data();
+    for (int j = 0; j < kBlockSize; ++j)
     {
-        if (from == to)
-            return to;
-        for (int j = 0; j < kBlockSize; ++j)
-        {
-            const float f = static_cast<float>(j + 1) / static_cast<float>(kBlockSize);
-            mix[j] = to[j] * f + (1.0f - f) * from[j];
-        }
-        return static_cast<const float*>(mix);
-    };
-    left.run(fade(leftOldOut, leftNewOut, mixLeft.data()), delayLeft.data(), outLeft);
-    right.run(fade(rightOldOut, rightNewOut, mixRight.data()), delayRight.data(), outRight);
+        const float f = static_cast<float>(j + 1) / static_cast<float>(kBlockSize);
+        vL[j] = leftNewOut[j] * f + (1.0f - f) * leftOldOut[j];
+        vR[j] = rightNewOut[j] * f + (1.0f - f) * rightOldOut[j];
+    }
+    if (still)
+    {
+        left.runStill(vL, steadyLeft, outLeft);
+        right.runStill(vR, steadyRight, outRight);
+    }
+    else
+    {
+        left.run(vL, delayLeft.data(), outLeft);
+        right.run(vR, delayRight.data(), outRight);
+    }
 
     std::memcpy(history.data(), history.data() + kBlockSize, kBlockSize * sizeof(float));
     // The filters of this block are the old ones of the next.

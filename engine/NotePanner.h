@@ -43,8 +43,9 @@ public:
 
     // Takes the shadow filters from `table` (shared by the panners of a synth, built for the
     // same rate) instead of designing one per block. Without a table, or while the table is
-    // for another rate, the panner designs its filters itself (designShadow): slower, and
-    // within the table's tolerance of it. The table must outlive the panner.
+    // for another rate, the panner designs each filter itself (designShadow), which is slower
+    // and rounds differently (both stay within a few millionths of the exact design). The
+    // table must outlive the panner.
     void useShadowTable(const PannerShadowTable* table) { shadowTable = table; }
 
     // One block: kBlockSize samples of `in` → `outLeft` and `outRight`.
@@ -71,8 +72,8 @@ public:
 
 private:
     // A delay line of n samples with a fractional, linearly interpolated read. It reads like a
-    // circular line of n samples, but keeps its samples in time order in a longer buffer, so a
-    // block needs no index wrapping and is written before it is read.
+    // circular line of n samples with write index `pos`, but keeps its samples in time order in
+    // a longer buffer, so a block needs no index wrapping and is written before it is read.
     struct DelayLine
     {
         // Blocks between two moves of the last n samples back to the front of the buffer (a few:
@@ -82,6 +83,7 @@ private:
         std::vector<float> buffer; // [now - n, now) holds the last n samples, oldest first
         int n = 0;
         int now = 0; // buffer index of the next sample to write
+        int pos = 0; // write index of the circular line: samples written so far, modulo n
         float delay = 1.0f;
 
         void resize(int length);
@@ -89,6 +91,12 @@ private:
         // One block: each output reads the line delays[j] samples back, then v[j] is written.
         // Afterwards `delay` is the last delay of the block.
         void run(const float* v, const float* delays, float* out);
+        // The same for a delay that holds for the whole block, in the circular line's own
+        // arithmetic (the read position p - D from the write index p): a source that does not
+        // move is read exactly as the plain per-sample line reads it.
+        void runStill(const float* v, float delay, float* out);
+        // Makes room for a block at the end of the buffer; where it starts.
+        float* nextBlock();
     };
 
     friend struct NotePannerKernels;
@@ -101,8 +109,11 @@ private:
     template <SimdLevel level>
     void processBlock(const float* in, float* outLeft, float* outRight, float x, float d);
 
-    // The shadow filter for a source at position x (the far ear's; |x| sets the angle).
+    // The shadow filter for a source at position x (the far ear's; |x| sets the angle): from
+    // the table when there is one (a moving source's new filter each block), or designed (the
+    // filter a note starts with, so a note that never moves is filtered as it always was).
     void shadowFor(float x, Half& taps) const;
+    void designFor(float x, Half& taps) const;
 
     double rate = 48000.0;
     const PannerShadowTable* shadowTable = nullptr;

@@ -17,7 +17,8 @@ namespace kf
 // double precision with plain arithmetic, so every system builds the same table.
 //
 // Interpolated taps lie within 1e-6 of the double-precision design (tested). Built by
-// prepare (message thread: allocates about 64 kB, 128 kB above 200 kHz); read-only after.
+// prepare (message thread; allocates 1027 rows, 65 728 bytes, or above 200 kHz 2051 rows,
+// 131 264 bytes); read-only after, shared by all panners of a synth.
 class PannerShadowTable
 {
 public:

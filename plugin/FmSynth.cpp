@@ -13,7 +13,13 @@ namespace kf
 namespace
 {
 constexpr double kStealFadeSeconds = 0.005;
+
+// A released voice ends at the first block boundary that finds four quiet engine blocks.
+bool endsAtBlockStart(const FmVoice& v)
+{
+    return v.released && v.quietBlocks >= 4;
 }
+} // namespace
 
 FmSynth::FmSynth()
     : typeVoices(std::make_unique<TypeVoices>(makeTypeVoices()))
@@ -265,7 +271,7 @@ void FmSynth::renderAhead(int count, int32_t pitchWord)
             FmVoice& v = *voices[static_cast<size_t>(s)];
             if (!rendering[s] || nextStart[s] >= windowEnd)
                 continue;
-            if (v.released && v.quietBlocks >= 4)
+            if (endsAtBlockStart(v))
             {
                 rendering[s] = false; // the mix ends the voice there
                 continue;
@@ -304,7 +310,7 @@ void FmSynth::mixVoice(FmVoice& v, int count, int32_t pitchWord, const Destinati
             // the voice does not end here.)
             if (v.queuedBlocks() == 0)
             {
-                if (v.released && v.quietBlocks >= 4)
+                if (endsAtBlockStart(v))
                 {
                     endSlot(v);
                     break;

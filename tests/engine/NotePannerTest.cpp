@@ -1,5 +1,6 @@
 #include "engine/NotePanner.h"
 
+#include "engine/BlockSine.h"
 #include "engine/PannerShadowTable.h"
 
 #include "CodePath.h"
@@ -470,6 +471,116 @@ TEST(NotePanner, OutputStaysWithinMinus95DbOfTheDoublePrecisionRecipe)
                             worst = std::max({worst, std::fabs(l[j] - rl[j]), std::fabs(r[j] - rr[j])});
                     }
                     EXPECT_LE(worst, limit) << 20.0 * std::log10(worst) << " dBFS";
+                }
+            }
+}
+
+// The panner written the plain way in float, one sample at a time, for a source that does not
+// move: a rolling history with each sample stored twice, a dot product per filter and sample,
+// the filter from designShadow, the delay from the float sine, a circular delay line. A note that
+// never moves is panned to the bit as this recipe pans it.
+class PlainStillPanner
+{
+public:
+    PlainStillPanner(double rate, float x) : sampleRate(rate), x(x)
+    {
+        const size_t n = static_cast<size_t>(std::ceil(rate * 0.002)) + 4;
+        lineL.assign(n, 0.0f);
+        lineR.assign(n, 0.0f);
+        Taps identity{};
+        identity[16] = 1.0f;
+        const float halfPi = 3.14159265358979323846f * 0.5f;
+        const auto shadow = [&](float theta) { return NotePanner::designShadow(theta, static_cast<float>(rate)); };
+        tapsL = x >= 0.0f ? shadow(x * halfPi) : identity;
+        tapsR = x < 0.0f ? shadow(-x * halfPi) : identity;
+        const float theta = x * halfPi;
+        const double t = (blockSine(theta) + theta) * 0.00026239068 * rate;
+        delayL = static_cast<float>(std::clamp(t, 1.0, static_cast<double>(n) - 2.0));
+        delayR = static_cast<float>(std::clamp(-t, 1.0, static_cast<double>(n) - 2.0));
+    }
+
+    void process(const float* in, float* outL, float* outR, float d)
+    {
+        if (!started)
+        {
+            prevD = d;
+            started = true;
+        }
+        const float gA = 1.0f / (prevD + 2.0f), gB = 1.0f / (d + 2.0f);
+        for (int j = 0; j < 32; ++j)
+        {
+            const float f = static_cast<float>(j + 1) / 32.0f;
+            history[w] = history[w + 32] = (gA + f * (gB - gA)) * in[j];
+            const float centre = history[w + 16];
+            const auto fir = [&](const Taps& taps)
+            {
+                float acc = history[w + 16] * taps[16];
+                for (int m = 1; m < 16; ++m)
+                    acc += (history[w + 16 - m] + history[w + 16 + m]) * taps[static_cast<size_t>(16 + m)];
+                return acc + history[w + 32] * taps[0];
+            };
+            const float l = x >= 0.0f ? fir(tapsL) : centre;
+            const float r = x < 0.0f ? fir(tapsR) : centre;
+            w = (w + 1) % 32;
+            outL[j] = tap(lineL, posL, delayL, l * f + (1.0f - f) * l);
+            outR[j] = tap(lineR, posR, delayR, r * f + (1.0f - f) * r);
+        }
+        prevD = d;
+    }
+
+private:
+    using Taps = NotePanner::Taps;
+
+    static float tap(std::vector<float>& line, int& p, float delay, float v)
+    {
+        const int n = static_cast<int>(line.size());
+        const float rp = static_cast<float>(p) - delay;
+        const float r = std::floor(rp);
+        const float frac = rp - r;
+        const int i0 = ((static_cast<int>(r) % n) + n) % n;
+        const float a0 = line[static_cast<size_t>(i0)];
+        const float a1 = line[static_cast<size_t>((i0 + 1) % n)];
+        line[static_cast<size_t>(p)] = v;
+        p = (p + 1) % n;
+        return (1.0f - frac) * a0 + frac * a1;
+    }
+
+    double sampleRate;
+    float x;
+    Taps tapsL{}, tapsR{};
+    float delayL = 1.0f, delayR = 1.0f, prevD = 0.0f;
+    bool started = false;
+    float history[64] = {};
+    int w = 0;
+    std::vector<float> lineL, lineR;
+    int posL = 0, posR = 0;
+};
+
+TEST(NotePanner, AnUnmovedSourceGetsTheBitsOfThePlainFloatRecipe)
+{
+    for (SimdLevel level : test::levelsHere())
+        for (double rate : {48000.0, 44100.0, 96000.0, 8000.0})
+            for (float x : {0.0f, -1.0f, 1.0f, 0.37f, -0.83f, 0.999f})
+            {
+                SCOPED_TRACE(::testing::Message() << rate << " x " << x << test::levelName(level));
+                const CodePath path(level);
+                NotePanner fast = makePanner(rate);
+                PlainStillPanner plain(rate, x);
+                uint32_t seed = 4321;
+                std::array<float, kBlock> in{}, fl{}, fr{}, pl{}, pr{};
+                float d = -0.4f;
+                for (int b = 0; b < 120; ++b)
+                {
+                    for (float& v : in)
+                    {
+                        seed = seed * 1664525u + 1013904223u;
+                        v = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
+                    }
+                    d = b % 11 == 0 ? -d * 0.9f : d; // the distance may change while the place holds
+                    fast.process(in.data(), fl.data(), fr.data(), x, d);
+                    plain.process(in.data(), pl.data(), pr.data(), d);
+                    ASSERT_EQ(0, std::memcmp(fl.data(), pl.data(), sizeof fl)) << "block " << b;
+                    ASSERT_EQ(0, std::memcmp(fr.data(), pr.data(), sizeof fr)) << "block " << b;
                 }
             }
 }
