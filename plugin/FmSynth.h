@@ -75,8 +75,8 @@ private:
     };
     void mixVoice(FmVoice& v, int count, int32_t pitchWord, const Destinations& to);
 
+    PannerShadowTable shadowTable; // shared by all voices' panners (so declared first), built in prepare
     std::array<std::unique_ptr<FmVoice>, kNumSlots> voices;
-    PannerShadowTable shadowTable; // shared by all voices' panners, built in prepare
     SynthSettings settings;
     double sampleRate = 48000.0;
     int pitchBend = 8192;
