@@ -67,6 +67,7 @@ cases=(
     "dx7-voice|--syx voice.syx --voice 1 --notes $notes"
     "state|--state state.bin --notes $notes"
     "factory-preset|--factory 11 --notes $notes"
+    "moving|--type ORGAN --notes $notes --set split=100 --set hold_move=2 --set lfo_vibrato=50 --set space=100"
     "demo|--demo"
 )
 for c in "${cases[@]}"; do
