@@ -2,6 +2,7 @@
 
 #include "fuzz/FuzzChecks.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kf::fuzz
@@ -15,7 +16,7 @@ StateRun::StateRun()
 
 void StateRun::restore(const void* data, size_t size)
 {
-    // A host hands over at most an int's worth; larger inputs are cut there, as a host would.
+    // The size is an int; fuzz inputs stay far below the limit, which only keeps the cast defined.
     processor.setStateInformation(data, static_cast<int>(std::min<size_t>(size, 1u << 30)));
 }
 

@@ -85,8 +85,9 @@ state "<KORVA_FM syxVoice=\"$voice\" voiceType=\"1\" kpPresetName=\"A\"><PARAM i
     > "$seeds/fuzz_plugin_state/voice.state"
 state "$doc2" > "$seeds/fuzz_plugin_state/preset.state"
 
-# The state text fuzzer starts from the same states.
+# The state text fuzzer starts from the same states, and those the tests keep for the other.
 cp "$seeds"/fuzz_plugin_state/* "$seeds/fuzz_state_text/"
+cp "$root"/tests/fuzz/inputs/fuzz_plugin_state/* "$seeds/fuzz_state_text/" 2> /dev/null || true
 
 limit="up to ${seconds}s"
 (( runs < 0 )) || limit+=" or $runs runs"

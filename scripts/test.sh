@@ -54,11 +54,12 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/support/lsan.supp}
 (cd "$root/out/asan" && run_with_display ctest --output-on-failure -j"$jobs" -L 'engine|plugin|threads|tools') || status=1
 
 # The tests labelled "threads" (suites named ...Threads) under ThreadSanitizer: only the shared
-# code and the test program are built, with clang.
+# code and the test program are built, with clang. Its objects carry line tables for the
+# reports; CCACHE_NOHASHDIR lets ccache reuse them from a build in another folder.
 stage "Thread sanitizer build"
 configure "$root/out/tsan" -DKORVA_SANITIZE_THREAD=ON -DKORVA_BUILD_BENCH=OFF \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-cmake --build "$root/out/tsan" --target korva_tests -j"$jobs"
+CCACHE_NOHASHDIR=1 cmake --build "$root/out/tsan" --target korva_tests -j"$jobs"
 stage "Thread sanitizer tests"
 (cd "$root/out/tsan" &&
     TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$root/tests/support/tsan.supp:second_deadlock_stack=1} \
