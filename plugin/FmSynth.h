@@ -32,6 +32,9 @@ public:
 
     void prepare(double sampleRate);
     void resetVoices();
+    // Back to the NOTE KORVA counters of a new synthesizer. Loads and prepares keep them (ALT and
+    // SCATTER carry on); this is for a harness that plays unrelated inputs on one instance.
+    void restartPlacementCounters() { counters = PlacementCounters{}; }
 
     void setSettings(const SynthSettings& s) { settings = s; }
     const SynthSettings& getSettings() const { return settings; }
