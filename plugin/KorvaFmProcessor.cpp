@@ -8,10 +8,14 @@
 
 #include <cmath>
 
-KorvaFmProcessor::KorvaFmProcessor() : KorvaFmProcessor(kf::platform::userPresetFolder()) {}
+KorvaFmProcessor::KorvaFmProcessor(EditorFactory editorFactory)
+    : KorvaFmProcessor(kf::platform::userPresetFolder(), std::move(editorFactory))
+{
+}
 
-KorvaFmProcessor::KorvaFmProcessor(const juce::File& userPresetFolder)
+KorvaFmProcessor::KorvaFmProcessor(const juce::File& userPresetFolder, EditorFactory editorFactory)
     : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+      makeEditor(std::move(editorFactory)),
       parameters(*this, nullptr, kStateType, kf::params::createParameterLayout()),
       presets(
           parameters, [this](const kf::ParameterValues& values) { applyValues(values); }, userPresetFolder,
@@ -36,8 +40,9 @@ const juce::String KorvaFmProcessor::getProgramName(int)
 
 juce::AudioProcessorEditor* KorvaFmProcessor::createEditor()
 {
-    // The instrument's own panel is not built yet; until then the host gets the framework's
-    // generic parameter editor so every control is reachable.
+    if (makeEditor)
+        if (auto* editor = makeEditor(*this))
+            return editor;
     auto* editor = new juce::GenericAudioProcessorEditor(*this);
     editor->setSize(900, 560);
     return editor;
@@ -156,6 +161,3 @@ void KorvaFmProcessor::setStateInformation(const void* data, int sizeInBytes)
     parameters.replaceState(tree);
     decodeImportedVoice();
 }
-
-// The framework's entry point for the plug-in wrappers.
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new KorvaFmProcessor(); }

@@ -11,6 +11,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -19,12 +20,17 @@ class KorvaFmProcessor : public juce::AudioProcessor, private juce::ValueTree::L
 public:
     static constexpr const char* kStateType = "KORVA_FM";
 
+    // Makes the editor window for a processor. The editor lives in the ui library, which builds
+    // on this one, so the plug-in's entry point (in the ui library) hands the maker in; without
+    // one the host gets the framework's generic parameter editor.
+    using EditorFactory = std::function<juce::AudioProcessorEditor*(KorvaFmProcessor&)>;
+
     // The preset library works in the user's preset folder (application data / "Tavemark" /
     // "KORVA FM" / "Presets").
-    KorvaFmProcessor();
+    explicit KorvaFmProcessor(EditorFactory editorFactory = {});
     // The preset library works in `userPresetFolder` instead; an empty File gives a library of
     // the factory presets alone (tools, tests).
-    explicit KorvaFmProcessor(const juce::File& userPresetFolder);
+    explicit KorvaFmProcessor(const juce::File& userPresetFolder, EditorFactory editorFactory = {});
     ~KorvaFmProcessor() override;
 
     // juce::AudioProcessor
@@ -74,6 +80,7 @@ private:
     void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
     std::optional<double> readHostBpm();
 
+    EditorFactory makeEditor;
     juce::AudioProcessorValueTreeState parameters;
     kf::KfPresets presets;
     std::array<std::atomic<float>*, kf::params::count> rawValues{};

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the tools need. Quick when all of
 # them are present already (nothing is downloaded then).
-#   scripts/install-deps.sh [build|test|windows]
+#   scripts/install-deps.sh [build|test|windows|fonts]
 set -euo pipefail
 what=${1:-build}
 
@@ -23,8 +23,16 @@ windows_packages=(
     wine64 dpkg-dev autoconf automake libtool python3
 )
 
+# Only for remaking the editor's embedded fonts (resources/fonts/make-fonts.sh); a build uses the
+# committed font files.
+font_packages=(
+    fonts-noto-cjk fonts-jetbrains-mono python3-fonttools
+)
+
 packages=("${build_packages[@]}")
-if [ "$what" = test ]; then
+if [ "$what" = fonts ]; then
+    packages=("${font_packages[@]}")
+elif [ "$what" = test ]; then
     packages+=("${test_packages[@]}")
 elif [ "$what" = windows ]; then
     packages+=("${windows_packages[@]}")
