@@ -30,5 +30,6 @@ std::vector<SheetSection> knobSections();
 std::vector<SheetSection> buttonSections();
 std::vector<SheetSection> infoBarSections();
 std::vector<SheetSection> lookAndFeelSections();
+std::vector<SheetSection> presetBarSections();
 
 } // namespace kf::sheet
