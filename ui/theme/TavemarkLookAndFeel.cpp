@@ -170,6 +170,15 @@ void TavemarkLookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, int 
                                                slider);
 }
 
+juce::Font TavemarkLookAndFeel::getLabelFont(juce::Label& label)
+{
+    const auto font = label.getFont();
+    if (font.getTypefaceName() != juce::Font::getDefaultSansSerifFontName())
+        return font;
+    auto sans = sansFont(font.getHeight());
+    return font.isBold() ? sansBoldFont(font.getHeight()) : sans;
+}
+
 juce::Font TavemarkLookAndFeel::toggleButtonFont(juce::ToggleButton&) { return sansFont(12.0f); }
 
 void TavemarkLookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down)

@@ -29,6 +29,10 @@ public:
     void drawLinearSlider(juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos,
                           float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider) override;
 
+    // Labels left with the framework's default font (a slider's value box, say) are drawn in the
+    // embedded sans font instead, so no text depends on the fonts a system has installed.
+    juce::Font getLabelFont(juce::Label& label) override;
+
     void drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down) override;
     virtual juce::Font toggleButtonFont(juce::ToggleButton& button);
 

@@ -3,6 +3,7 @@
 #include <KorvaUiResources.h>
 
 #include <array>
+#include <optional>
 
 namespace TavemarkTheme
 {
@@ -18,15 +19,15 @@ struct FontCache
 {
     static constexpr int slots = 12;
     std::array<float, slots> heights{};
-    std::array<juce::Font, slots> fonts;
+    std::array<std::optional<juce::Font>, slots> fonts;
     int used = 0;
     int next = 0;
 
     const juce::Font* find(float height) const
     {
         for (int i = 0; i < used; ++i)
-            if (heights[(size_t) i] == height)
-                return &fonts[(size_t) i];
+            if (heights[(size_t) i] == height && fonts[(size_t) i].has_value())
+                return &*fonts[(size_t) i];
         return nullptr;
     }
 
@@ -41,7 +42,7 @@ struct FontCache
     void clear()
     {
         for (auto& f : fonts)
-            f = juce::Font();
+            f.reset();
         used = next = 0;
     }
 };

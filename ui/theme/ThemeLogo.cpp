@@ -5,8 +5,11 @@ namespace TavemarkTheme
 
 std::unique_ptr<juce::Drawable> createLogoDrawable(const juce::String& svgText)
 {
-    auto svg = juce::parseXML(svgText);
-    if (svg == nullptr || !svg->hasTagName("svg"))
+    // The framework's parser is lenient; a document it had to guess at (cut short, say) counts as
+    // unreadable, and then there is no logo rather than a broken one.
+    juce::XmlDocument document(svgText);
+    auto svg = document.getDocumentElement();
+    if (svg == nullptr || document.getLastParseError().isNotEmpty() || !svg->hasTagName("svg"))
         return {};
 
     // The file shows the badge with the maker's and the product's names beside it; the panel
@@ -18,6 +21,8 @@ std::unique_ptr<juce::Drawable> createLogoDrawable(const juce::String& svgText)
             svg->removeChildElement(child, true);
         child = next;
     }
+    if (svg->getNumChildElements() == 0)
+        return {}; // no badge art left to draw
     svg->setAttribute("viewBox", "0 0 40 40");
     svg->setAttribute("width", "40");
     svg->setAttribute("height", "40");
