@@ -30,6 +30,7 @@ std::vector<SheetSection> knobSections();
 std::vector<SheetSection> buttonSections();
 std::vector<SheetSection> infoBarSections();
 std::vector<SheetSection> lookAndFeelSections();
+std::vector<SheetSection> viewSections();
 std::vector<SheetSection> presetBarSections();
 
 } // namespace kf::sheet

@@ -1,0 +1,31 @@
+#include "ui/views/AlgNumberView.h"
+
+#include "ui/theme/TavemarkTheme.h"
+
+namespace kf::ui
+{
+
+AlgNumberView::AlgNumberView()
+{
+    setComponentID("alg-number");
+}
+
+void AlgNumberView::setNumber(int n)
+{
+    if (n == number)
+        return;
+    number = n;
+    repaint();
+}
+
+void AlgNumberView::paint(juce::Graphics& g)
+{
+    // Nothing is drawn outside the view, however small it is made.
+    g.reduceClipRegion(getLocalBounds());
+    TavemarkTheme::drawInsetWell(g, getLocalBounds().toFloat(), 4.0f);
+    g.setColour(TavemarkTheme::accentLime);
+    g.setFont(TavemarkTheme::monoBoldFont(16.0f));
+    g.drawText(juce::String(number), getLocalBounds(), juce::Justification::centred, false);
+}
+
+} // namespace kf::ui
