@@ -126,6 +126,7 @@ private:
     void describeForScreenReaders();
 
     void renderBackgroundCache();
+    void drawBaseLayer(juce::Graphics& g) const; // the static layer without the page captions
     void updateHover(const juce::MouseEvent& e);
     void typeClicked(int typeIndex);
     void resetBasePlace();
@@ -145,6 +146,7 @@ private:
     bool typefacesLoaded;
     TavemarkLookAndFeel lookAndFeel;
     juce::Image backgroundCache;
+    juce::Image baseLayer; // the cache without the page captions, kept for page changes
     std::unique_ptr<juce::Drawable> logo;
 
     std::array<std::unique_ptr<TavemarkSelectButton>, 8> typeButtons;

@@ -33,6 +33,12 @@ void drawCaptions(juce::Graphics& g, const std::vector<layout::Caption>& caption
 
 void KorvaFmPanel::drawStaticLayer(juce::Graphics& g) const
 {
+    drawBaseLayer(g);
+    drawCaptions(g, layout::pageCaptions(currentPage));
+}
+
+void KorvaFmPanel::drawBaseLayer(juce::Graphics& g) const
+{
     const auto w = static_cast<float>(getWidth());
     const auto h = static_cast<float>(getHeight());
     theme::drawPanelBackground(g, w, h, layout::kHeaderHeight, theme::accentBlue);
@@ -54,22 +60,33 @@ void KorvaFmPanel::drawStaticLayer(juce::Graphics& g) const
 
     drawCaptions(g, layout::fixedCaptions());
     theme::drawBrandPlate(g, layout::kBrandPlate, "KORVA FM", brandPlateColour);
-    drawCaptions(g, layout::pageCaptions(currentPage));
 }
 
 void KorvaFmPanel::renderBackgroundCache()
 {
     if (getWidth() <= 0 || getHeight() <= 0)
     {
+        baseLayer = {};
         backgroundCache = {};
         return;
     }
-    juce::Image image(juce::Image::ARGB, juce::roundToInt(static_cast<float>(getWidth()) * cacheScale),
-                      juce::roundToInt(static_cast<float>(getHeight()) * cacheScale), true);
+    // Everything but the page captions is the same on every page and takes most of the time
+    // (the grain is thousands of streaks), so it is drawn once per layout and only copied when
+    // the page changes.
+    const int w = juce::roundToInt(static_cast<float>(getWidth()) * cacheScale);
+    const int h = juce::roundToInt(static_cast<float>(getHeight()) * cacheScale);
+    if (!baseLayer.isValid() || baseLayer.getWidth() != w || baseLayer.getHeight() != h)
+    {
+        baseLayer = juce::Image(juce::Image::ARGB, w, h, true);
+        juce::Graphics g(baseLayer);
+        g.addTransform(juce::AffineTransform::scale(cacheScale));
+        drawBaseLayer(g);
+    }
+    juce::Image image = baseLayer.createCopy();
     {
         juce::Graphics g(image);
         g.addTransform(juce::AffineTransform::scale(cacheScale));
-        drawStaticLayer(g);
+        drawCaptions(g, layout::pageCaptions(currentPage));
     }
     backgroundCache = image;
 }
@@ -79,6 +96,7 @@ void KorvaFmPanel::resized()
     for (const auto& place : layout::places())
         if (auto* c = findChildWithID(place.id))
             c->setBounds(place.bounds);
+    baseLayer = {}; // a new layout draws the whole layer again
     renderBackgroundCache();
 }
 
