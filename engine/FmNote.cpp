@@ -134,6 +134,17 @@ void FmNote::keyOff()
 
 void FmNote::renderBlock(int32_t pitchWord, int32_t* out, int32_t* const* columnDest)
 {
+    stepBlock(pitchWord);
+    renderOperators(operatorPass(out, columnDest));
+}
+
+OperatorPass FmNote::operatorPass(int32_t* out, int32_t* const* columnDest)
+{
+    return {alg, &op, &algFb, &bus1, &bus2, out, columnDest};
+}
+
+void FmNote::stepBlock(int32_t pitchWord)
+{
     const int32_t pitchEnvLevel = pitchEnv.step();
     // Wheel offset: (w - 8192) << 9, written as a multiplication so negative offsets are defined.
     const int32_t pitchMod = (pitchWord - 8192) * 512 + pitchEnvLevel + vibrato;
@@ -152,7 +163,6 @@ void FmNote::renderBlock(int32_t pitchWord, int32_t* out, int32_t* const* column
         const int64_t word = (static_cast<int64_t>(freqLookup(logFreq)) * rateRatio) >> 16;
         o.freq = static_cast<int32_t>(std::min<int64_t>(word, INT32_MAX));
     }
-    renderOperators(alg, op, algFb, bus1, bus2, out, columnDest);
 }
 
 } // namespace kf

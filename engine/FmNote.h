@@ -40,6 +40,12 @@ public:
     // instead (six pointers, null for modulators).
     void renderBlock(int32_t pitchWord, int32_t* out, int32_t* const* columnDest = nullptr);
 
+    // renderBlock in two halves, so the operator passes of two notes can run together
+    // (renderOperatorPair): stepBlock steps the envelopes and sets the operators' gains and
+    // frequencies; operatorPass gives the block's pass, to be run once before the next step.
+    void stepBlock(int32_t pitchWord);
+    OperatorPass operatorPass(int32_t* out, int32_t* const* columnDest = nullptr);
+
     // Refreshed by the voice before each block.
     std::array<int32_t, 6> placeOffset{}; // log-level added to each modulator (PLACE)
     int32_t vibrato = 0;                  // log-frequency added to every operator (LFO)

@@ -1,11 +1,11 @@
 #include "engine/NotePanner.h"
 
 #include "engine/BlockSine.h"
-#include "engine/PannerDesignCache.h"
+#include "engine/PannerShadowTable.h"
+#include "engine/PlainMath.h"
 #include "engine/SimdDispatch.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -17,6 +17,7 @@ namespace
 
 constexpr float kPi = 3.14159265358979323846f;
 constexpr float kHalfPi = kPi * 0.5f;
+constexpr double kHalfPiD = 1.57079632679489661923;
 
 // Spherical-head interaural time difference: (theta + sin theta) × head radius / speed of
 // sound, in seconds.
@@ -37,10 +38,6 @@ constexpr double kMaxRate = 768000.0;
 constexpr int kBlock = NotePanner::kBlockSize;
 constexpr int kTapCount = NotePanner::kTaps;
 constexpr int kCentre = NotePanner::kCentreTap;
-
-// Every panner runs the AVX2 copy of its block code where the processor has it. Both copies
-// give the same bits; the switch exists so tests can run the baseline copy as well.
-std::atomic<bool> wideCode{cpuHasAvx2()};
 
 // Positions and distances arrive from placement maths; anything out of range is limited so
 // the gains and delays stay defined.
@@ -76,13 +73,6 @@ std::array<float, kTapCount> makeSincWeights()
     return w;
 }
 const std::array<float, kTapCount> kSincWeights = makeSincWeights();
-
-NotePanner::Taps identityTaps()
-{
-    NotePanner::Taps t{};
-    t[kCentre] = 1.0f;
-    return t;
-}
 
 // The head-shadow design, compiled into both instruction-set copies.
 KF_FORCE_INLINE void designInto(float theta, float fs, NotePanner::Taps& taps)
@@ -120,23 +110,78 @@ KF_FORCE_INLINE void designInto(float theta, float fs, NotePanner::Taps& taps)
     }
 }
 
-// The interaural delays along a glide, compiled into both instruction-set copies.
+// sin θ and cos θ for |θ| <= π/2, to about 1e-11: enough for a delay at a block start (a
+// thousandth of the tolerance of the delays). From the half angle, whose short series run side
+// by side, so the pair costs about as much as one longer series.
+KF_FORCE_INLINE void sinCosOfAngle(double theta, double& s, double& c)
+{
+    const double r = 0.5 * theta; // |r| <= π/4: the series to r^11 and r^12 leave < 1e-11
+    const double z = r * r;
+    double ps = -1.0 / 39916800.0;
+    ps = ps * z + 1.0 / 362880.0;
+    ps = ps * z - 1.0 / 5040.0;
+    ps = ps * z + 1.0 / 120.0;
+    ps = ps * z - 1.0 / 6.0;
+    double pc = 1.0 / 479001600.0;
+    pc = pc * z - 1.0 / 3628800.0;
+    pc = pc * z + 1.0 / 40320.0;
+    pc = pc * z - 1.0 / 720.0;
+    pc = pc * z + 1.0 / 24.0;
+    const double sh = r + r * z * ps;
+    const double ch = (1.0 - 0.5 * z) + z * z * pc;
+    s = 2.0 * sh * ch;
+    c = 1.0 - 2.0 * sh * sh;
+}
+
+// A glide moving the angle by at most this much in a block is evaluated as a polynomial around
+// its start; the series' first dropped term, k |Δ|^6 / 720, stays below 2e-7 samples at 96 kHz.
+constexpr double kPolynomialGlide = 0.125;
+
+// The interaural delays along a glide, compiled into both instruction-set copies. Sample j of
+// the block sits at the angle θ0 + f Δ with f = (j + 1) / 32. Its delay is the delay at θ0 in
+// double precision (split into a float and the float of its remainder) plus a float polynomial
+// in f for the change since θ0: Taylor's series of k (sin θ + θ) around θ0, whose terms need
+// only sin θ0 and cos θ0. The change is small, so its float rounding is too, and the sum lies
+// within half a float step (plus about 1e-6 samples) of the exact delay. Blocks that move the
+// angle farther (jumps) evaluate the sine per sample instead.
 KF_FORCE_INLINE void glideInto(float fromX, float toX, double sampleRate, int maxDelay, float* left,
                                float* right)
 {
-    float theta[kBlock], sines[kBlock];
-    for (int j = 0; j < kBlock; ++j)
+    const double k = kItdSeconds * sampleRate;
+    const double theta0 = static_cast<double>(fromX) * kHalfPiD;
+    const double delta = (static_cast<double>(toX) - static_cast<double>(fromX)) * kHalfPiD;
+    const auto hi = static_cast<float>(maxDelay);
+    if (std::fabs(delta) <= kPolynomialGlide)
     {
-        const float f = static_cast<float>(j + 1) / static_cast<float>(kBlock);
-        theta[j] = (fromX + f * (toX - fromX)) * kHalfPi;
+        double s0, c0;
+        sinCosOfAngle(theta0, s0, c0);
+        const double base = k * (s0 + theta0);
+        const auto baseHi = static_cast<float>(base);
+        const auto baseLo = static_cast<float>(base - static_cast<double>(baseHi));
+        // k × the n-th derivative of sin θ + θ at θ0 × Δ^n / n!
+        const double ks = k * s0, kc = k * c0, d2 = delta * delta;
+        const auto p1 = static_cast<float>((kc + k) * delta);
+        const auto p2 = static_cast<float>(ks * d2 * -0.5);
+        const auto p3 = static_cast<float>(kc * (d2 * delta) * (-1.0 / 6.0));
+        const auto p4 = static_cast<float>(ks * (d2 * d2) * (1.0 / 24.0));
+        const auto p5 = static_cast<float>(kc * (d2 * d2 * delta) * (1.0 / 120.0));
+        for (int j = 0; j < kBlock; ++j)
+        {
+            const float f = static_cast<float>(j + 1) / static_cast<float>(kBlock);
+            const float change = f * (p1 + f * (p2 + f * (p3 + f * (p4 + f * p5))));
+            const float t = baseHi + (baseLo + change);
+            left[j] = std::min(std::max(t, 1.0f), hi);
+            right[j] = std::min(std::max(-t, 1.0f), hi);
+        }
+        return;
     }
-    blockSine(theta, sines, kBlock);
-    const auto limit = static_cast<double>(maxDelay);
     for (int j = 0; j < kBlock; ++j)
     {
-        const double t = (sines[j] + theta[j]) * kItdSeconds * sampleRate;
-        left[j] = limitDelay(t, limit);
-        right[j] = limitDelay(-t, limit);
+        const double f = static_cast<double>(j + 1) / kBlock;
+        const double theta = theta0 + f * delta; // within ±π/2
+        const double t = k * (plainmath::sinNear(theta) + theta);
+        left[j] = limitDelay(t, maxDelay);
+        right[j] = limitDelay(-t, maxDelay);
     }
 }
 
@@ -160,8 +205,8 @@ KF_TARGET_AVX2 void glideWide(float fromX, float toX, double rate, int maxDelay,
 #endif
 
 // FIR outputs over the block. Every shadow filter is symmetric about its centre tap
-// (tap 16 - m equals tap 16 + m; tap 0 has no partner), so each output is
-//   tap[16] x[c] + sum over m = 1..15 of tap[16 + m] (x[c - m] + x[c + m]) + tap[0] x[c + 16]
+// (tap 16 - m equals tap 16 + m) and its tap 0 is zero, so each output is
+//   tap[16] x[c] + sum over m = 1..15 of tap[16 + m] (x[c - m] + x[c + m])
 // with c the sample at the centre, summed in that order. The sums of sample pairs serve both
 // filters of a moving source (old and new), which run together over the same history.
 //
@@ -170,17 +215,19 @@ KF_TARGET_AVX2 void glideWide(float fromX, float toX, double rate, int maxDelay,
 // the plain loop.
 struct FirJob
 {
-    const NotePanner::Taps* taps;
+    const float* taps; // tap 16 .. 31
     float* out;
 };
 
 constexpr int kFirOutputs = kBlock;
+constexpr int kHalfTaps = kTapCount / 2;
 
 #if defined(__GNUC__) || defined(__clang__)
 // Four or eight floats as one value; plain arithmetic on them compiles to vector instructions
 // of the instruction set the surrounding function is built for.
 typedef float Lane4 __attribute__((vector_size(16)));
 typedef float Lane8 __attribute__((vector_size(32)));
+typedef float Lane16 __attribute__((vector_size(64)));
 
 // (Vectors pass by reference: wide vector values would change the calling convention between
 // the baseline and the AVX2 code.)
@@ -201,7 +248,7 @@ KF_FORCE_INLINE void firPass(const FirJob* jobs, const float* history, int first
     V acc[count][vectors];
     for (int f = 0; f < count; ++f)
     {
-        const float c = (*jobs[f].taps)[kCentre];
+        const float c = jobs[f].taps[0];
         for (int q = 0; q < vectors; ++q)
         {
             V x;
@@ -209,11 +256,11 @@ KF_FORCE_INLINE void firPass(const FirJob* jobs, const float* history, int first
             acc[f][q] = x * c;
         }
     }
-    for (int m = 1; m < kCentre; ++m)
+    for (int m = 1; m < kHalfTaps; ++m)
     {
         float c[count];
         for (int f = 0; f < count; ++f)
-            c[f] = (*jobs[f].taps)[static_cast<size_t>(kCentre + m)];
+            c[f] = jobs[f].taps[m];
         for (int q = 0; q < vectors; ++q)
         {
             V pair, right;
@@ -225,16 +272,8 @@ KF_FORCE_INLINE void firPass(const FirJob* jobs, const float* history, int first
         }
     }
     for (int f = 0; f < count; ++f)
-    {
-        const float c = (*jobs[f].taps)[0];
         for (int q = 0; q < vectors; ++q)
-        {
-            V newest;
-            loadLanes(newest, centre + lanes * q + kCentre);
-            const V sum = acc[f][q] + newest * c;
-            std::memcpy(jobs[f].out + first + lanes * q, &sum, sizeof(V));
-        }
-    }
+            std::memcpy(jobs[f].out + first + lanes * q, &acc[f][q], sizeof(V));
 }
 
 void runFirsNarrow(const FirJob* jobs, int count, const float* history)
@@ -253,14 +292,14 @@ void runFirsNarrow(const FirJob* jobs, int count, const float* history)
 {
     for (int f = 0; f < count; ++f)
     {
-        const NotePanner::Taps& taps = *jobs[f].taps;
+        const float* taps = jobs[f].taps;
         for (int j = 0; j < kFirOutputs; ++j)
         {
             const float* centre = history + kCentre + j;
-            float acc = centre[0] * taps[kCentre];
-            for (int m = 1; m < kCentre; ++m)
-                acc += (centre[-m] + centre[m]) * taps[static_cast<size_t>(kCentre + m)];
-            jobs[f].out[j] = acc + centre[kCentre] * taps[0];
+            float acc = centre[0] * taps[0];
+            for (int m = 1; m < kHalfTaps; ++m)
+                acc += (centre[-m] + centre[m]) * taps[m];
+            jobs[f].out[j] = acc;
         }
     }
 }
@@ -274,6 +313,14 @@ KF_TARGET_AVX2 void runFirsWide(const FirJob* jobs, int count, const float* hist
     else if (count == 1)
         firPass<Lane8, 1, kFirOutputs>(jobs, history, 0);
 }
+
+KF_TARGET_AVX512 void runFirsWider(const FirJob* jobs, int count, const float* history)
+{
+    if (count == 2)
+        firPass<Lane16, 2, kFirOutputs>(jobs, history, 0);
+    else if (count == 1)
+        firPass<Lane16, 1, kFirOutputs>(jobs, history, 0);
+}
 #endif
 
 } // namespace
@@ -283,11 +330,16 @@ NotePanner::NotePanner()
     prepare(kDefaultRate);
 }
 
-void NotePanner::prepare(double sampleRate)
+double NotePanner::usableRate(double sampleRate)
 {
     if (!std::isfinite(sampleRate) || sampleRate <= 0.0)
-        sampleRate = kDefaultRate;
-    rate = std::clamp(sampleRate, kMinRate, kMaxRate);
+        return kDefaultRate;
+    return std::clamp(sampleRate, kMinRate, kMaxRate);
+}
+
+void NotePanner::prepare(double sampleRate)
+{
+    rate = usableRate(sampleRate);
 
     const int n = static_cast<int>(std::ceil(rate * kDelayLineSeconds)) + kDelayLineMargin;
     for (DelayLine* d : {&left, &right})
@@ -307,18 +359,11 @@ void NotePanner::reset()
     steadyKnown = false;
 }
 
-bool NotePanner::useWideCode(bool allowed)
-{
-    const bool on = allowed && cpuHasAvx2();
-    wideCode.store(on, std::memory_order_relaxed);
-    return on;
-}
-
 NotePanner::Taps NotePanner::designShadow(float theta, float sampleRate)
 {
     Taps taps{};
 #if KF_HAS_AVX2_PATH
-    if (wideCode.load(std::memory_order_relaxed))
+    if (simdLevel() >= SimdLevel::avx2)
     {
         designWide(theta, sampleRate, taps);
         return taps;
@@ -332,7 +377,7 @@ void NotePanner::glideDelays(float fromX, float toX, double sampleRate, int maxD
                              float* right)
 {
 #if KF_HAS_AVX2_PATH
-    if (wideCode.load(std::memory_order_relaxed))
+    if (simdLevel() >= SimdLevel::avx2)
     {
         glideWide(fromX, toX, sampleRate, maxDelay, left, right);
         return;
@@ -341,25 +386,18 @@ void NotePanner::glideDelays(float fromX, float toX, double sampleRate, int maxD
     glideNarrow(fromX, toX, sampleRate, maxDelay, left, right);
 }
 
-void NotePanner::shadowFor(float theta, Taps& taps) const
+void NotePanner::designFor(float x, Half& taps) const
 {
-    const auto fs = static_cast<float>(rate);
-    if (designCache != nullptr)
-        taps = designCache->shadow(theta, fs);
-    else
-        taps = designShadow(theta, fs);
+    const Taps full = designShadow(std::fabs(x) * kHalfPi, static_cast<float>(rate));
+    std::copy(full.begin() + kCentre, full.end(), taps.begin());
 }
 
-void NotePanner::chooseFilters(float x, Taps& leftTaps, Taps& rightTaps) const
+KF_FORCE_INLINE void NotePanner::shadowFor(float x, Half& taps) const
 {
-    if (x >= 0.0f)
-        shadowFor(x * kHalfPi, leftTaps);
+    if (shadowTable != nullptr && shadowTable->sampleRate() == rate)
+        shadowTable->taps(x, taps.data());
     else
-        leftTaps = identityTaps();
-    if (x < 0.0f)
-        shadowFor(-x * kHalfPi, rightTaps);
-    else
-        rightTaps = identityTaps();
+        designFor(x, taps);
 }
 
 void NotePanner::DelayLine::resize(int length)
@@ -376,37 +414,96 @@ void NotePanner::DelayLine::clear()
     pos = 0;
 }
 
-KF_FORCE_INLINE void NotePanner::DelayLine::run(const float* v, const float* delays, float* out)
+KF_FORCE_INLINE float* NotePanner::DelayLine::nextBlock()
 {
     if (now + kBlockSize > static_cast<int>(buffer.size()))
     {
         std::memmove(buffer.data(), buffer.data() + (now - n), static_cast<size_t>(n) * sizeof(float));
         now = n;
     }
-    // Sample j of the block lives at block[j]; the circular line's slot for it is p_j.
-    float* block = buffer.data() + now;
+    return buffer.data() + now;
+}
 
-    // Sample j reads p_j - D: slots back[j] and back[j] - 1 behind its own slot, which hold the
-    // samples that many steps earlier, except that the slot right at p_j still holds the sample
-    // n steps earlier (it is read before it is overwritten). D lies in 1 .. n - 2, so back[j]
-    // lies in 1 .. n - 1 and every read reaches an earlier sample: the whole block can be
-    // written before it is read.
+KF_FORCE_INLINE void NotePanner::DelayLine::run(const float* v, const float* delays, float* out)
+{
+    // Sample j of the block lives at block[j]. It reads the line D_j samples back, between
+    // block[j + w_j] and block[j + w_j + 1] with w_j = floor(-D_j), at the fraction -D_j - w_j
+    // (exact in float). D lies in 1 .. n - 2, so w_j lies in -(n - 2) .. -1 and every read
+    // reaches the n samples before the block or the block up to sample j: the whole block can be
+    // written before it is read. (At D = 1 the second neighbour is sample j itself, where the
+    // circular line would still hold the sample n steps back; its weight is 0 then.)
+    float* block = nextBlock();
     std::memcpy(block, v, kBlockSize * sizeof(float));
 
-    // Per sample: the read position p_j - D_j, its whole part rounded down and its fraction,
-    // and how far back that is from the sample's own slot; and whether that distance is the
-    // same for the whole block.
+    const auto wholeOf = [](float back)
+    {
+        int w = static_cast<int>(back);
+        w -= static_cast<float>(w) > back ? 1 : 0; // toward zero was one too high
+        return w;
+    };
+    // The delay rises or falls monotonically along a block (the head delay grows with the
+    // angle, which glides linearly), so when the first and the last sample share their whole
+    // part, all samples do. (Float rounding may put a sample a hair past the whole number, where
+    // its fraction comes out a hair below 0 or above 1: a linear extrapolation by that hair.)
+    const int first = wholeOf(-delays[0]);
+    if (first == wholeOf(-delays[kBlockSize - 1]))
+    {
+        // Both neighbours are contiguous runs: a source moving between two whole delays, and
+        // the near ear at its one-sample delay, which is a plain copy.
+        const float* a0 = block + first;
+        if (delays[0] == 1.0f && delays[kBlockSize - 1] == 1.0f)
+            std::memcpy(out, a0, kBlockSize * sizeof(float));
+        else
+            for (int j = 0; j < kBlockSize; ++j)
+            {
+                const float frac = -delays[j] - static_cast<float>(first);
+                out[j] = (1.0f - frac) * a0[j] + frac * a0[j + 1];
+            }
+    }
+    else
+    {
+        float a0[kBlockSize], a1[kBlockSize], frac[kBlockSize];
+        for (int j = 0; j < kBlockSize; ++j)
+        {
+            const float back = -delays[j];
+            const int w = wholeOf(back);
+            frac[j] = back - static_cast<float>(w);
+            a0[j] = block[j + w];
+            a1[j] = block[j + w + 1];
+        }
+        for (int j = 0; j < kBlockSize; ++j)
+            out[j] = (1.0f - frac[j]) * a0[j] + frac[j] * a1[j];
+    }
+
+    now += kBlockSize;
+    pos = (pos + kBlockSize) % n;
+    delay = delays[kBlockSize - 1];
+}
+
+KF_FORCE_INLINE void NotePanner::DelayLine::runStill(const float* v, float d, float* out)
+{
+    // Sample j lives at block[j]; the circular line's slot for it is p_j. It reads p_j - D:
+    // slots back[j] and back[j] - 1 behind its own slot, which hold the samples that many steps
+    // earlier, except that the slot right at p_j still holds the sample n steps earlier (it is
+    // read before it is overwritten). D lies in 1 .. n - 2, so back[j] lies in 1 .. n - 1 and
+    // every read reaches an earlier sample: the whole block can be written before it is read.
+    float* block = nextBlock();
+    std::memcpy(block, v, kBlockSize * sizeof(float));
+
+    // Per sample: the read position p_j - D, its whole part rounded down and its fraction (the
+    // float rounding of p_j - D depends on p_j), how far back that is from the sample's own slot,
+    // and whether that distance is the same for the whole block.
     int back[kBlockSize];
     float frac[kBlockSize];
-    const auto distanceBack = [&](int j, int writeAt, float& fraction)
+    const auto distanceBack = [d](int writeAt, float& fraction)
     {
-        const float readPos = static_cast<float>(writeAt) - delays[j];
+        const float readPos = static_cast<float>(writeAt) - d;
         int whole = static_cast<int>(readPos);
         whole -= static_cast<float>(whole) > readPos ? 1 : 0; // round down below zero
         fraction = readPos - static_cast<float>(whole);
         return writeAt - whole;
     };
-    const int firstBack = distanceBack(0, pos, frac[0]);
+    const int firstBack = distanceBack(pos, frac[0]);
     int differs = 0;
     if (n >= kBlockSize)
     {
@@ -414,26 +511,24 @@ KF_FORCE_INLINE void NotePanner::DelayLine::run(const float* v, const float* del
         for (int j = 0; j < kBlockSize; ++j)
         {
             const int p = pos + j;
-            back[j] = distanceBack(j, p >= n ? p - n : p, frac[j]);
+            back[j] = distanceBack(p >= n ? p - n : p, frac[j]);
             differs |= back[j] ^ firstBack;
         }
     }
     else // lines shorter than a block (very low sample rates) wrap several times
         for (int j = 0, p = pos; j < kBlockSize; ++j, p = p + 1 == n ? 0 : p + 1)
         {
-            back[j] = distanceBack(j, p, frac[j]);
+            back[j] = distanceBack(p, frac[j]);
             differs |= back[j] ^ firstBack;
         }
 
     // The second neighbour of a read right behind the write slot is the sample n steps back.
     if (differs == 0)
     {
-        // One distance back for the whole block (an unmoved source, and the near ear at its
-        // one-sample delay): both neighbours are contiguous runs.
-        const float* first = block - firstBack;
-        const float* second = block - (firstBack == 1 ? n : firstBack - 1);
+        const float* a0 = block - firstBack;
+        const float* a1 = block - (firstBack == 1 ? n : firstBack - 1);
         for (int j = 0; j < kBlockSize; ++j)
-            out[j] = (1.0f - frac[j]) * first[j] + frac[j] * second[j];
+            out[j] = (1.0f - frac[j]) * a0[j] + frac[j] * a1[j];
     }
     else
     {
@@ -449,32 +544,35 @@ KF_FORCE_INLINE void NotePanner::DelayLine::run(const float* v, const float* del
 
     now += kBlockSize;
     pos = (pos + kBlockSize) % n;
-    delay = delays[kBlockSize - 1];
+    delay = d;
 }
 
-template <bool wide>
-KF_FORCE_INLINE void NotePanner::processBlock(const float* in, float* outLeft, float* outRight, float x,
-                                              float d)
+template <SimdLevel level>
+KF_FORCE_INLINE void NotePanner::processBlock(const float* in, float* outLeft, float* outRight, float x, float d)
 {
     if (!started)
     {
         prevX = x;
         prevD = d;
-        chooseFilters(x, leftOld, rightOld);
+        if (x >= 0.0f)
+            designFor(x, leftOld);
+        else
+            designFor(x, rightOld);
         leftOldIdentity = x < 0.0f;
         rightOldIdentity = x >= 0.0f;
         started = true;
     }
 
-    // The new filters for x. The shadow filter depends on x alone, so an unmoved source
-    // reuses the old one rather than designing it again; the identity needs no taps at all.
+    // The new filters for x: the far ear gets the shadow filter, the near ear the identity. The
+    // shadow filter depends on x alone, so an unmoved source reuses the old one; the identity
+    // needs no taps at all.
     const bool leftShadow = x >= 0.0f;
     const bool sameLeft = leftShadow && !leftOldIdentity && x == prevX;
     const bool sameRight = !leftShadow && !rightOldIdentity && x == prevX;
     if (leftShadow && !sameLeft)
-        shadowFor(x * kHalfPi, leftNew);
+        shadowFor(x, leftNew);
     if (!leftShadow && !sameRight)
-        shadowFor(-x * kHalfPi, rightNew);
+        shadowFor(x, rightNew);
 
     // Distance gain, gliding from the previous block's value, applied before the filters.
     const float gA = 1.0f / (prevD + 2.0f);
@@ -485,6 +583,28 @@ KF_FORCE_INLINE void NotePanner::processBlock(const float* in, float* outLeft, f
         const float f = static_cast<float>(j + 1) / static_cast<float>(kBlockSize);
         cur[j] = (gA + f * (gB - gA)) * in[j];
     }
+
+    // The interaural delays along the position (worked out before the filters, whose passes
+    // then overlap the delay arithmetic).
+    const int maxDelay = left.n - 2;
+    const bool still = x == prevX;
+    if (still)
+    {
+        // An unmoved source: every sample of the glide has the same angle, and a source that
+        // stays put keeps the delays worked out for its position, in the float arithmetic it
+        // has always had (within 1e-5 samples of the formula too).
+        if (!steadyKnown || steadyX != x)
+        {
+            const float theta = x * kHalfPi;
+            const double t = (blockSine(theta) + theta) * kItdSeconds * rate;
+            steadyLeft = limitDelay(t, maxDelay);
+            steadyRight = limitDelay(-t, maxDelay);
+            steadyX = x;
+            steadyKnown = true;
+        }
+    }
+    else
+        glideInto(prevX, x, rate, maxDelay, delayLeft.data(), delayRight.data());
 
     // Filter outputs for the whole block. Identity filters need no pass: their output is
     // the sample kCentreTap back; an unchanged shadow filter is run once for old and new.
@@ -497,7 +617,7 @@ KF_FORCE_INLINE void NotePanner::processBlock(const float* in, float* outLeft, f
     int jobCount = 0;
     if (!leftOldIdentity)
     {
-        jobs[jobCount++] = {&leftOld, firA.data()};
+        jobs[jobCount++] = {leftOld.data(), firA.data()};
         leftOldOut = firA.data();
     }
     if (leftShadow)
@@ -506,13 +626,13 @@ KF_FORCE_INLINE void NotePanner::processBlock(const float* in, float* outLeft, f
             leftNewOut = leftOldOut;
         else
         {
-            jobs[jobCount++] = {&leftNew, firB.data()};
+            jobs[jobCount++] = {leftNew.data(), firB.data()};
             leftNewOut = firB.data();
         }
     }
     if (!rightOldIdentity)
     {
-        jobs[jobCount++] = {&rightOld, firC.data()};
+        jobs[jobCount++] = {rightOld.data(), firC.data()};
         rightOldOut = firC.data();
     }
     if (!leftShadow)
@@ -521,14 +641,19 @@ KF_FORCE_INLINE void NotePanner::processBlock(const float* in, float* outLeft, f
             rightNewOut = rightOldOut;
         else
         {
-            jobs[jobCount++] = {&rightNew, firD.data()};
+            jobs[jobCount++] = {rightNew.data(), firD.data()};
             rightNewOut = firD.data();
         }
     }
     for (int first = 0; first < jobCount; first += 2)
     {
 #if KF_HAS_AVX2_PATH
-        if constexpr (wide)
+        if constexpr (level == SimdLevel::avx512)
+        {
+            runFirsWider(jobs + first, std::min(2, jobCount - first), history.data());
+            continue;
+        }
+        if constexpr (level == SimdLevel::avx2)
         {
             runFirsWide(jobs + first, std::min(2, jobCount - first), history.data());
             continue;
@@ -537,50 +662,28 @@ KF_FORCE_INLINE void NotePanner::processBlock(const float* in, float* outLeft, f
         runFirsNarrow(jobs + first, std::min(2, jobCount - first), history.data());
     }
 
-    // Cross-fade old → new filter and glide the interaural delay along the position. The
-    // delays depend on prevX, x and the rate alone, so panners gliding alike share them
-    // through the cache.
-    const int maxDelay = left.n - 2;
+    // Cross-fade old → new filter, then the delay lines.
     float* vL = mixLeft.data();
     float* vR = mixRight.data();
-    const float* dL = delayLeft.data();
-    const float* dR = delayRight.data();
-    if (x == prevX)
-    {
-        // An unmoved source: every sample of the glide has the same angle, and a source that
-        // stays put keeps the delays worked out for its position.
-        if (!steadyKnown || steadyX != x)
-        {
-            const float theta = prevX * kHalfPi;
-            const double t = (blockSine(theta) + theta) * kItdSeconds * rate;
-            steadyLeft = limitDelay(t, maxDelay);
-            steadyRight = limitDelay(-t, maxDelay);
-            steadyX = x;
-            steadyKnown = true;
-        }
-        std::fill(delayLeft.begin(), delayLeft.end(), steadyLeft);
-        std::fill(delayRight.begin(), delayRight.end(), steadyRight);
-    }
-    else if (designCache != nullptr)
-    {
-        const DelayGlide& glide = designCache->glideDelays(prevX, x, rate, maxDelay);
-        dL = glide.left.data();
-        dR = glide.right.data();
-    }
-    else
-        glideInto(prevX, x, rate, maxDelay, delayLeft.data(), delayRight.data());
     for (int j = 0; j < kBlockSize; ++j)
     {
         const float f = static_cast<float>(j + 1) / static_cast<float>(kBlockSize);
         vL[j] = leftNewOut[j] * f + (1.0f - f) * leftOldOut[j];
         vR[j] = rightNewOut[j] * f + (1.0f - f) * rightOldOut[j];
     }
-    left.run(vL, dL, outLeft);
-    right.run(vR, dR, outRight);
+    if (still)
+    {
+        left.runStill(vL, steadyLeft, outLeft);
+        right.runStill(vR, steadyRight, outRight);
+    }
+    else
+    {
+        left.run(vL, delayLeft.data(), outLeft);
+        right.run(vR, delayRight.data(), outRight);
+    }
 
     std::memcpy(history.data(), history.data() + kBlockSize, kBlockSize * sizeof(float));
-    // The filters of this block are the old ones of the next. Only the shadowed ear's taps are
-    // ever read: an identity filter is known by its flag.
+    // The filters of this block are the old ones of the next.
     if (leftShadow && !sameLeft)
         leftOld = leftNew;
     if (!leftShadow && !sameRight)
@@ -591,18 +694,23 @@ KF_FORCE_INLINE void NotePanner::processBlock(const float* in, float* outLeft, f
     prevD = d;
 }
 
-// The two compiled copies of the block code.
+// The compiled copies of the block code.
 struct NotePannerKernels
 {
     static void narrow(NotePanner& p, const float* in, float* outLeft, float* outRight, float x, float d)
     {
-        p.processBlock<false>(in, outLeft, outRight, x, d);
+        p.processBlock<SimdLevel::baseline>(in, outLeft, outRight, x, d);
     }
 #if KF_HAS_AVX2_PATH
     KF_TARGET_AVX2 static void wide(NotePanner& p, const float* in, float* outLeft, float* outRight, float x,
                                     float d)
     {
-        p.processBlock<true>(in, outLeft, outRight, x, d);
+        p.processBlock<SimdLevel::avx2>(in, outLeft, outRight, x, d);
+    }
+    KF_TARGET_AVX512 static void wider(NotePanner& p, const float* in, float* outLeft, float* outRight, float x,
+                                       float d)
+    {
+        p.processBlock<SimdLevel::avx512>(in, outLeft, outRight, x, d);
     }
 #endif
 };
@@ -612,10 +720,11 @@ void NotePanner::process(const float* in, float* outLeft, float* outRight, float
     x = limitUnit(x);
     d = limitUnit(d);
 #if KF_HAS_AVX2_PATH
-    if (wideCode.load(std::memory_order_relaxed))
+    switch (simdLevel())
     {
-        NotePannerKernels::wide(*this, in, outLeft, outRight, x, d);
-        return;
+    case SimdLevel::avx512: NotePannerKernels::wider(*this, in, outLeft, outRight, x, d); return;
+    case SimdLevel::avx2: NotePannerKernels::wide(*this, in, outLeft, outRight, x, d); return;
+    case SimdLevel::baseline: break;
     }
 #endif
     NotePannerKernels::narrow(*this, in, outLeft, outRight, x, d);

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "engine/SimdDispatch.h"
+
 #include <array>
 #include <vector>
 
 namespace kf
 {
 
-class PannerDesignCache;
+class PannerShadowTable;
 
 // Places one mono voice signal in the stereo field with a small binaural model: the ear
 // turned away from the source hears it later (spherical-head interaural delay) and duller
@@ -29,38 +31,37 @@ public:
     NotePanner();
 
     // Sizes both delay lines for the sample rate (message thread; allocates) and resets.
-    // Rates outside 1 kHz .. 768 kHz are limited to that range; a non-finite or
-    // non-positive rate counts as 48 kHz.
+    // The rate is limited by usableRate.
     void prepare(double sampleRate);
+
+    // Rates outside 1 kHz .. 768 kHz are limited to that range; a non-finite or non-positive
+    // rate counts as 48 kHz.
+    static double usableRate(double sampleRate);
 
     // Clears the signal history and the delay lines; the next block starts without a glide.
     void reset();
 
-    // Shares filter designs and delay glides with the other panners using `cache`
-    // (nullptr: compute them here). The results are the same bits either way. The cache must
-    // outlive the panner and is used on the audio thread only.
-    void useDesignCache(PannerDesignCache* cache) { designCache = cache; }
+    // Takes the shadow filters from `table` (shared by the panners of a synth, built for the
+    // same rate) instead of designing one per block. Without a table, or while the table is
+    // for another rate, the panner designs each filter itself (designShadow), which is slower
+    // and rounds differently (both stay within a few millionths of the exact design). The
+    // table must outlive the panner.
+    void useShadowTable(const PannerShadowTable* table) { shadowTable = table; }
 
     // One block: kBlockSize samples of `in` → `outLeft` and `outRight`.
     void process(const float* in, float* outLeft, float* outRight, float x, float d);
 
     // Head-shadow low-pass for the angle theta (radians, 0 = ahead, ±π/2 = to the side):
     // a Hann-windowed sinc whose cutoff falls from 0.499 × fs at theta = 0 to 1500 Hz at
-    // the side, normalised to unity gain at DC.
+    // the side, normalised to unity gain at DC. Symmetric about tap 16; tap 0 is zero.
     static Taps designShadow(float theta, float sampleRate);
 
     // The interaural delays in samples for the 32 samples of a glide from position fromX to
-    // toX: the left ear's and the right ear's, each limited to 1 .. maxDelay.
-    struct DelayGlide
-    {
-        std::array<float, kBlockSize> left, right;
-    };
+    // toX: the left ear's and the right ear's, each limited to 1 .. maxDelay. Within 1e-5
+    // samples of the spherical-head formula evaluated per sample in double precision (up to
+    // 96 kHz; beyond, a float holds delays that long less finely).
     static void glideDelays(float fromX, float toX, double sampleRate, int maxDelay, float* left,
                             float* right);
-
-    // Lets the panners run their AVX2 code where the processor has it (the default) or keeps
-    // them on the baseline code. Both give the same bits. Returns whether AVX2 code now runs.
-    static bool useWideCode(bool allowed);
 
     double sampleRate() const { return rate; }
     // Current interaural delays in samples (those of the last sample of the last block).
@@ -75,9 +76,9 @@ private:
     // a longer buffer, so a block needs no index wrapping and is written before it is read.
     struct DelayLine
     {
-        // Blocks between two moves of the last n samples back to the front of the buffer. One:
-        // with many panners a longer buffer costs more in cache misses than the moves save.
-        static constexpr int kBlocksPerMove = 1;
+        // Blocks between two moves of the last n samples back to the front of the buffer (a few:
+        // each move copies the whole line, while a longer buffer costs a little more cache).
+        static constexpr int kBlocksPerMove = 4;
 
         std::vector<float> buffer; // [now - n, now) holds the last n samples, oldest first
         int n = 0;
@@ -90,21 +91,32 @@ private:
         // One block: each output reads the line delays[j] samples back, then v[j] is written.
         // Afterwards `delay` is the last delay of the block.
         void run(const float* v, const float* delays, float* out);
+        // The same for a delay that holds for the whole block, in the circular line's own
+        // arithmetic (the read position p - D from the write index p): a source that does not
+        // move is read exactly as the plain per-sample line reads it.
+        void runStill(const float* v, float delay, float* out);
+        // Makes room for a block at the end of the buffer; where it starts.
+        float* nextBlock();
     };
 
     friend struct NotePannerKernels;
 
+    // A shadow filter as the passes use it: tap 16 and taps 17..31 (taps 15..1 equal them,
+    // tap 0 is zero).
+    using Half = std::array<float, kTaps / 2>;
+
     // One block of process() after the inputs are limited, compiled once per instruction set.
-    template <bool wide>
+    template <SimdLevel level>
     void processBlock(const float* in, float* outLeft, float* outRight, float x, float d);
 
-    // Filter choice for position x: one ear gets the shadow filter, the other the identity.
-    void chooseFilters(float x, Taps& leftTaps, Taps& rightTaps) const;
-    // designShadow for theta at this panner's rate, from the cache when there is one.
-    void shadowFor(float theta, Taps& taps) const;
+    // The shadow filter for a source at position x (the far ear's; |x| sets the angle): from
+    // the table when there is one (a moving source's new filter each block), or designed (the
+    // filter a note starts with, so a note that never moves is filtered as it always was).
+    void shadowFor(float x, Half& taps) const;
+    void designFor(float x, Half& taps) const;
 
     double rate = 48000.0;
-    PannerDesignCache* designCache = nullptr;
+    const PannerShadowTable* shadowTable = nullptr;
     float prevX = 0.0f;
     float prevD = 0.0f;
     bool started = false;
@@ -114,7 +126,8 @@ private:
     bool steadyKnown = false;
     float steadyX = 0.0f, steadyLeft = 1.0f, steadyRight = 1.0f;
 
-    Taps leftOld{}, rightOld{}, leftNew{}, rightNew{};
+    // Only the shadowed ear's taps are ever read: an identity filter is known by its flag.
+    Half leftOld{}, rightOld{}, leftNew{}, rightNew{};
     bool leftOldIdentity = false, rightOldIdentity = true;
 
     // The gained input: [0, 32) holds the previous block, [32, 64) the current one, so every

@@ -1,7 +1,13 @@
 #include "engine/OperatorKernel.h"
 
+#include "engine/SimdDispatch.h"
+
 #include <cmath>
 #include <limits>
+
+#if KF_HAS_AVX2_PATH
+#include <immintrin.h>
+#endif
 
 namespace kf
 {
@@ -233,10 +239,118 @@ void runGeneral(OpState& op, AlgFeedback& alg, const int32_t* input, bool algFee
     }
 }
 
+// Two feedback sine kernels (of two notes) in one loop. Each sample of a feedback chain waits for
+// the one before it, so one chain leaves the processor mostly idle; two independent chains run in
+// the time of one. Each chain computes exactly what feedbackSineKernel computes.
+template <bool AddA, bool AddB>
+void feedbackSinePair(const OpState& opA, AlgFeedback& algA, int32_t* destA, const OpState& opB,
+                      AlgFeedback& algB, int32_t* destB) noexcept
+{
+    const int bitsA = feedbackBits(algA.shift);
+    const int bitsB = feedbackBits(algB.shift);
+    const int64_t stepA = gainStep(opA);
+    const int64_t stepB = gainStep(opB);
+    const uint32_t freqA = u32(opA.freq);
+    const uint32_t freqB = u32(opB.freq);
+    int64_t gainA = opA.gain0;
+    int64_t gainB = opB.gain0;
+    uint32_t phaseA = u32(opA.phase);
+    uint32_t phaseB = u32(opB.phase);
+    int32_t a0 = algA.hist0, a1 = algA.hist1;
+    int32_t b0 = algB.hist0, b1 = algB.hist1;
+    for (int j = 0; j < kFmBlockSize; ++j)
+    {
+        gainA += stepA;
+        gainB += stepB;
+        const int32_t outA = applyGain(sinLookup(s32(phaseA + feedbackTerm(a0, a1, bitsA))), gainA);
+        const int32_t outB = applyGain(sinLookup(s32(phaseB + feedbackTerm(b0, b1, bitsB))), gainB);
+        store<AddA>(destA, j, outA);
+        store<AddB>(destB, j, outB);
+        a0 = a1;
+        a1 = outA;
+        b0 = b1;
+        b1 = outB;
+        phaseA += freqA;
+        phaseB += freqB;
+    }
+    algA.hist0 = a0;
+    algA.hist1 = a1;
+    algB.hist0 = b0;
+    algB.hist1 = b1;
+}
+
+#if KF_HAS_AVX2_PATH
+// The pure and modulated sine kernels eight samples at a time. The same integer operations as
+// the scalar kernels, lane by lane, so the same bits:
+// - the table interpolation delta × fraction fits 32 bits (|delta| < 2^17, fraction < 2^14;
+//   the sine table's deltas are checked by a test), so it needs no 64-bit product;
+// - y × gain does (|y| <= 2^24, gain < 2^31): the even and the odd lanes are multiplied as
+//   64-bit products, and bits 24..55 of each are the int32 the scalar code keeps.
+// They run when every gain of the block fits a 32-bit lane (gainsFitLanes).
+inline bool gainsFitLanes(const OpState& op) noexcept
+{
+    // gain(j) stays between gain0 - 1 and gain1 + 32 along the ramp.
+    constexpr int32_t kTop = std::numeric_limits<int32_t>::max() - 64;
+    return op.gain0 >= 0 && op.gain1 >= 0 && op.gain0 <= kTop && op.gain1 <= kTop;
+}
+
+template <bool Add, bool Modulated>
+KF_TARGET_AVX2 void sineKernelWide(const OpState& op, const int32_t* input, int32_t* dest) noexcept
+{
+    const int64_t step = gainStep(op);
+    const uint32_t freq = u32(op.freq);
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    // Phase of sample j: phase + j freq (wrapping); gain of sample j: gain0 + (j + 1) step.
+    __m256i phase =
+        _mm256_add_epi32(_mm256_set1_epi32(op.phase), _mm256_mullo_epi32(lane, _mm256_set1_epi32(op.freq)));
+    const __m256i phaseStep = _mm256_set1_epi32(s32(freq * 8u));
+    __m256i gain = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(op.gain0 + step)),
+                                    _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int32_t>(step))));
+    const __m256i gainStep8 = _mm256_set1_epi32(static_cast<int32_t>(8 * step));
+    const __m256i indexMask = _mm256_set1_epi32(1023);
+    const __m256i fracMask = _mm256_set1_epi32(0x3FFF);
+    const __m256i one = _mm256_set1_epi32(1);
+    const int* table = fmTables().sine.data();
+    for (int j = 0; j < kFmBlockSize; j += 8)
+    {
+        __m256i p = phase;
+        if constexpr (Modulated)
+            p = _mm256_add_epi32(p, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(input + j)));
+        // Pair k of the table: [2k] = delta, [2k + 1] = value.
+        const __m256i pair = _mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(p, 14), indexMask), 1);
+        const __m256i delta = _mm256_i32gather_epi32(table, pair, 4);
+        const __m256i value = _mm256_i32gather_epi32(table, _mm256_add_epi32(pair, one), 4);
+        const __m256i frac = _mm256_and_si256(p, fracMask);
+        const __m256i y = _mm256_add_epi32(value, _mm256_srai_epi32(_mm256_mullo_epi32(delta, frac), 14));
+        const __m256i even = _mm256_srli_epi64(_mm256_mul_epi32(y, gain), 24);
+        const __m256i oddProduct = _mm256_mul_epi32(_mm256_srli_epi64(y, 32), _mm256_srli_epi64(gain, 32));
+        const __m256i odd = _mm256_slli_epi64(_mm256_srli_epi64(oddProduct, 24), 32);
+        __m256i out = _mm256_blend_epi32(even, odd, 0xAA);
+        auto* d = reinterpret_cast<__m256i*>(dest + j);
+        if constexpr (Add)
+            out = _mm256_add_epi32(out, _mm256_loadu_si256(d));
+        _mm256_storeu_si256(d, out);
+        phase = _mm256_add_epi32(phase, phaseStep);
+        gain = _mm256_add_epi32(gain, gainStep8);
+    }
+}
+#endif
+
 template <bool Add>
 void runKernel(OpKernel kernel, OpState& op, AlgFeedback& alg, const int32_t* input, bool algFeedback,
-               int32_t* dest) noexcept
+               int32_t* dest, bool wide) noexcept
 {
+#if KF_HAS_AVX2_PATH
+    if (wide && gainsFitLanes(op))
+    {
+        if (kernel == OpKernel::pureSine)
+            return sineKernelWide<Add, false>(op, nullptr, dest);
+        if (kernel == OpKernel::modulatedSine && input != nullptr)
+            return sineKernelWide<Add, true>(op, input, dest);
+    }
+#else
+    (void)wide;
+#endif
     switch (kernel)
     {
     case OpKernel::pureSine: pureSineKernel<Add>(op, dest); break;
@@ -244,6 +358,91 @@ void runKernel(OpKernel kernel, OpState& op, AlgFeedback& alg, const int32_t* in
     case OpKernel::feedbackSine: feedbackSineKernel<Add>(op, alg, dest); break;
     case OpKernel::general: runGeneral<Add>(op, alg, input, algFeedback, dest); break;
     }
+}
+
+void runKernel(OpKernel kernel, OpState& op, AlgFeedback& alg, const int32_t* input, bool algFeedback,
+               int32_t* dest, bool add, bool wide) noexcept
+{
+    if (add)
+        runKernel<true>(kernel, op, alg, input, algFeedback, dest, wide);
+    else
+        runKernel<false>(kernel, op, alg, input, algFeedback, dest, wide);
+}
+
+// One operator of a planned pass.
+struct Step
+{
+    OpKernel kernel;
+    OpState* op;
+    const int32_t* input;
+    int32_t* dest;
+    bool add;
+    bool algFeedback;
+};
+
+// The routing decisions of a whole pass, made before any operator runs: they follow from the
+// table and from which operators are silent, never from the samples.
+struct Plan
+{
+    Step steps[AlgorithmTable::kNumColumns];
+    int count = 0;
+    int feedbackSine = -1; // the step running the feedback sine kernel, if one does
+};
+
+Plan planPass(const OperatorPass& pass) noexcept
+{
+    const AlgorithmTable::Row& row = AlgorithmTable::row(pass.algorithm);
+    int32_t* const buffers[3] = {pass.output, pass.bus1->data(), pass.bus2->data()};
+    bool hasContent[3] = {true, false, false};
+    const bool algFeedbackOn = pass.alg->shift < kFeedbackOff;
+
+    Plan plan;
+    for (int c = 0; c < AlgorithmTable::kNumColumns; ++c)
+    {
+        const int32_t cell = row[static_cast<std::size_t>(c)];
+        const int out = AlgorithmTable::outputOf(cell);
+        const bool add = AlgorithmTable::addsOf(cell);
+        const int in = AlgorithmTable::inputOf(cell);
+        const int fb = AlgorithmTable::feedbackOf(cell);
+        OpState& op = (*pass.ops)[static_cast<std::size_t>(c)];
+
+        int32_t* separate = (pass.columnDest != nullptr && out == 0) ? pass.columnDest[c] : nullptr;
+
+        if (op.gain0 < kSilentGain && op.gain1 < kSilentGain)
+        {
+            // Silent: nothing written; an overwriting writer leaves its buffer empty.
+            if (!add)
+                hasContent[out] = false;
+            continue;
+        }
+        const bool doAdd = add && hasContent[out] && separate == nullptr;
+        const bool inputActive = in != 0 && hasContent[in];
+        // Feedback bits 1 and 2 (algorithms 4 and 6) have no effect.
+        const bool algFeedback = !inputActive && fb == AlgorithmTable::kSelfFeedback && algFeedbackOn;
+        const OpKernel kernel = chooseKernel(op, inputActive, algFeedback);
+        if (kernel == OpKernel::feedbackSine)
+            plan.feedbackSine = plan.count;
+        plan.steps[plan.count++] = {kernel, &op, inputActive ? buffers[in] : nullptr,
+                                    separate != nullptr ? separate : buffers[out], doAdd, algFeedback};
+        hasContent[out] = true;
+    }
+    return plan;
+}
+
+void runSteps(const Plan& plan, int from, int to, AlgFeedback& alg, bool wide) noexcept
+{
+    for (int i = from; i < to; ++i)
+    {
+        const Step& s = plan.steps[i];
+        runKernel(s.kernel, *s.op, alg, s.input, s.algFeedback, s.dest, s.add, wide);
+    }
+}
+
+// Phases move on by a block whether or not an operator sounded.
+void advancePhases(std::array<OpState, AlgorithmTable::kNumColumns>& ops) noexcept
+{
+    for (OpState& op : ops)
+        op.phase = s32(u32(op.phase) + u32(op.freq) * static_cast<uint32_t>(kFmBlockSize));
 }
 
 } // namespace
@@ -259,50 +458,57 @@ void startOperator(OpState& op, int column, int wave, int feedback) noexcept
 void runOperatorKernel(OpKernel kernel, OpState& op, AlgFeedback& alg, const int32_t* input, bool algFeedback,
                        int32_t* dest, bool add) noexcept
 {
-    if (add)
-        runKernel<true>(kernel, op, alg, input, algFeedback, dest);
-    else
-        runKernel<false>(kernel, op, alg, input, algFeedback, dest);
+    runKernel(kernel, op, alg, input, algFeedback, dest, add, simdLevel() >= SimdLevel::avx2);
+}
+
+void renderOperators(const OperatorPass& pass) noexcept
+{
+    const Plan plan = planPass(pass);
+    runSteps(plan, 0, plan.count, *pass.alg, simdLevel() >= SimdLevel::avx2);
+    advancePhases(*pass.ops);
 }
 
 void renderOperators(int algorithm, std::array<OpState, AlgorithmTable::kNumColumns>& ops, AlgFeedback& alg,
                      FmBlock& bus1, FmBlock& bus2, int32_t* output, int32_t* const* columnDest) noexcept
 {
-    const AlgorithmTable::Row& row = AlgorithmTable::row(algorithm);
-    int32_t* const buffers[3] = {output, bus1.data(), bus2.data()};
-    bool hasContent[3] = {true, false, false};
-    const bool algFeedbackOn = alg.shift < kFeedbackOff;
+    renderOperators(OperatorPass{algorithm, &ops, &alg, &bus1, &bus2, output, columnDest});
+}
 
-    for (int c = 0; c < AlgorithmTable::kNumColumns; ++c)
+void renderOperatorPair(const OperatorPass& a, const OperatorPass& b) noexcept
+{
+    const bool wide = simdLevel() >= SimdLevel::avx2;
+    const Plan planA = planPass(a);
+    const Plan planB = planPass(b);
+    if (planA.feedbackSine < 0 || planB.feedbackSine < 0)
     {
-        const int32_t cell = row[static_cast<std::size_t>(c)];
-        const int out = AlgorithmTable::outputOf(cell);
-        const bool add = AlgorithmTable::addsOf(cell);
-        const int in = AlgorithmTable::inputOf(cell);
-        const int fb = AlgorithmTable::feedbackOf(cell);
-        OpState& op = ops[static_cast<std::size_t>(c)];
-
-        int32_t* separate = (columnDest != nullptr && out == 0) ? columnDest[c] : nullptr;
-
-        if (op.gain0 < kSilentGain && op.gain1 < kSilentGain)
-        {
-            // Silent: nothing written; an overwriting writer leaves its buffer empty.
-            if (!add)
-                hasContent[out] = false;
-        }
-        else
-        {
-            const bool doAdd = add && hasContent[out] && separate == nullptr;
-            const bool inputActive = in != 0 && hasContent[in];
-            // Feedback bits 1 and 2 (algorithms 4 and 6) have no effect.
-            const bool algFeedback = !inputActive && fb == AlgorithmTable::kSelfFeedback && algFeedbackOn;
-            const OpKernel kernel = chooseKernel(op, inputActive, algFeedback);
-            int32_t* dest = separate != nullptr ? separate : buffers[out];
-            runOperatorKernel(kernel, op, alg, inputActive ? buffers[in] : nullptr, algFeedback, dest, doAdd);
-            hasContent[out] = true;
-        }
-        op.phase = s32(u32(op.phase) + u32(op.freq) * static_cast<uint32_t>(kFmBlockSize));
+        runSteps(planA, 0, planA.count, *a.alg, wide);
+        runSteps(planB, 0, planB.count, *b.alg, wide);
     }
+    else
+    {
+        // The two notes share nothing, so only each note's own order of operators matters: both
+        // run up to their feedback chains, the chains run side by side, then both finish.
+        const int fa = planA.feedbackSine, fb = planB.feedbackSine;
+        runSteps(planA, 0, fa, *a.alg, wide);
+        runSteps(planB, 0, fb, *b.alg, wide);
+        const Step& sa = planA.steps[fa];
+        const Step& sb = planB.steps[fb];
+        if (sa.add)
+        {
+            if (sb.add)
+                feedbackSinePair<true, true>(*sa.op, *a.alg, sa.dest, *sb.op, *b.alg, sb.dest);
+            else
+                feedbackSinePair<true, false>(*sa.op, *a.alg, sa.dest, *sb.op, *b.alg, sb.dest);
+        }
+        else if (sb.add)
+            feedbackSinePair<false, true>(*sa.op, *a.alg, sa.dest, *sb.op, *b.alg, sb.dest);
+        else
+            feedbackSinePair<false, false>(*sa.op, *a.alg, sa.dest, *sb.op, *b.alg, sb.dest);
+        runSteps(planA, fa + 1, planA.count, *a.alg, wide);
+        runSteps(planB, fb + 1, planB.count, *b.alg, wide);
+    }
+    advancePhases(*a.ops);
+    advancePhases(*b.ops);
 }
 
 } // namespace kf

@@ -140,4 +140,22 @@ void renderOperators(int algorithm, std::array<OpState, AlgorithmTable::kNumColu
                      FmBlock& bus1, FmBlock& bus2, int32_t* output,
                      int32_t* const* columnDest = nullptr) noexcept;
 
+// The arguments of renderOperators, for passing a note's pass around.
+struct OperatorPass
+{
+    int algorithm;
+    std::array<OpState, AlgorithmTable::kNumColumns>* ops;
+    AlgFeedback* alg;
+    FmBlock* bus1;
+    FmBlock* bus2;
+    int32_t* output;
+    int32_t* const* columnDest;
+};
+void renderOperators(const OperatorPass& pass) noexcept;
+
+// The passes of two notes (sharing no buffers or states): the same bits as renderOperators on
+// each, in less time when both run a feedback chain (the feedback sine kernel), which then runs
+// side by side with the other note's.
+void renderOperatorPair(const OperatorPass& a, const OperatorPass& b) noexcept;
+
 } // namespace kf

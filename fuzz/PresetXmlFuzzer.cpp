@@ -1,25 +1,20 @@
 // Any bytes as preset-document XML. Besides not crashing, whatever is accepted must survive the
 // writer: writing it, reading that back and writing again gives the same text.
+#include "fuzz/FuzzChecks.h"
 #include "presets/PresetDocument.h"
 
-#include <cstdlib>
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+void kf::fuzz::checkPresetXml(const uint8_t* data, size_t size)
 {
     const auto document = kf::readPresetXml(reinterpret_cast<const char*>(data), size);
     if (!document)
-        return 0;
-    if (document->presets.empty())
-        std::abort();
+        return;
+    require(!document->presets.empty(), "an accepted document holds a preset");
     for (const auto& preset : document->presets)
-        if (preset.name.isEmpty())
-            std::abort();
+        require(preset.name.isNotEmpty(), "every preset has a name");
 
     const auto text = kf::writePresetXml(*document);
     const auto again = kf::readPresetXml(text);
-    if (!again || again->presets.size() != document->presets.size() || again->isPack != document->isPack)
-        std::abort();
-    if (kf::writePresetXml(*again) != text)
-        std::abort();
-    return 0;
+    require(again && again->presets.size() == document->presets.size() && again->isPack == document->isPack,
+            "the written document reads back with the same presets");
+    require(kf::writePresetXml(*again) == text, "writing what was read back gives the same text");
 }

@@ -4,9 +4,9 @@
 //    anything that does open seals again (same nonce) to exactly the input;
 //  - as a payload: sealed, it must open to itself, and with one byte changed (position and
 //    bits from the input) it must give the code of the field that byte belongs to.
+#include "fuzz/FuzzChecks.h"
 #include "presets/SealedContainer.h"
 
-#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -24,12 +24,10 @@ void checkAsContainer(const kf::SealKey& key, const uint8_t* data, size_t size)
 {
     std::vector<uint8_t> payload{0xAA};
     const int code = kf::openSealed("KVFM", key, data, size, payload);
-    if (code < kf::sealedOk || code > kf::sealedNotAuthentic)
-        std::abort();
+    kf::fuzz::require(code >= kf::sealedOk && code <= kf::sealedNotAuthentic, "a known result code");
     if (code != kf::sealedOk)
     {
-        if (payload != std::vector<uint8_t>{0xAA})
-            std::abort();
+        kf::fuzz::require(payload == std::vector<uint8_t>{0xAA}, "the output untouched on failure");
         return;
     }
     const auto again = kf::seal("KVFM", key, payload,
@@ -38,8 +36,8 @@ void checkAsContainer(const kf::SealKey& key, const uint8_t* data, size_t size)
                                     std::memcpy(out, data + 10, n);
                                     return true;
                                 });
-    if (again.size() != size || std::memcmp(again.data(), data, size) != 0)
-        std::abort();
+    kf::fuzz::require(again.size() == size && std::memcmp(again.data(), data, size) == 0,
+                      "an opened container seals again to itself");
 }
 
 void checkAsPayload(const kf::SealKey& key, const uint8_t* data, size_t size)
@@ -52,9 +50,9 @@ void checkAsPayload(const kf::SealKey& key, const uint8_t* data, size_t size)
                                return true;
                            });
     std::vector<uint8_t> opened;
-    if (kf::openSealed("KVFM", key, sealed, opened) != kf::sealedOk ||
-        opened != std::vector<uint8_t>(data, data + size))
-        std::abort();
+    kf::fuzz::require(kf::openSealed("KVFM", key, sealed, opened) == kf::sealedOk &&
+                          opened == std::vector<uint8_t>(data, data + size),
+                      "a sealed payload opens to itself");
     if (size < 2)
         return;
 
@@ -65,16 +63,15 @@ void checkAsPayload(const kf::SealKey& key, const uint8_t* data, size_t size)
                          : at < 6  ? kf::sealedWrongVersion
                          : at < 10 ? kf::sealedWrongProduct
                                    : kf::sealedNotAuthentic;
-    if (kf::openSealed("KVFM", key, sealed, opened) != expected)
-        std::abort();
+    kf::fuzz::require(kf::openSealed("KVFM", key, sealed, opened) == expected,
+                      "a changed byte gives the code of its field");
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+void kf::fuzz::checkSealedContainer(const uint8_t* data, size_t size)
 {
     const auto key = fuzzKey();
     checkAsContainer(key, data, size);
     checkAsPayload(key, data, size);
-    return 0;
 }

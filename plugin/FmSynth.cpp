@@ -13,17 +13,22 @@ namespace kf
 namespace
 {
 constexpr double kStealFadeSeconds = 0.005;
+
+// A released voice ends at the first block boundary that finds four quiet engine blocks.
+bool endsAtBlockStart(const FmVoice& v)
+{
+    return v.released && v.quietBlocks >= 4;
 }
+} // namespace
 
 FmSynth::FmSynth()
-    : designCache(std::make_unique<PannerDesignCache>()),
-      typeVoices(std::make_unique<TypeVoices>(makeTypeVoices()))
+    : typeVoices(std::make_unique<TypeVoices>(makeTypeVoices()))
 {
     buildFmTables();
     for (auto& v : voices)
     {
         v = std::make_unique<FmVoice>();
-        v->useDesignCache(designCache.get());
+        v->useShadowTable(&shadowTable);
     }
     prepare(48000.0);
     resetVoices();
@@ -34,6 +39,7 @@ FmSynth::FmSynth()
 void FmSynth::prepare(double sr)
 {
     sampleRate = sr > 0.0 ? sr : 48000.0;
+    shadowTable.prepare(sampleRate);
     for (auto& v : voices)
         v->prepare(sampleRate);
 }
@@ -238,72 +244,146 @@ inline void mixSample(int i, float l, float r, float* out0, float* out1, float* 
 
 } // namespace
 
-void FmSynth::renderRange(juce::AudioBuffer<float>& output, int start, int count,
-                          juce::AudioBuffer<float>& send)
+void FmSynth::renderAhead(int count, int32_t pitchWord)
 {
-    if (count <= 0 || output.getNumChannels() == 0)
-        return;
-    float* out0 = output.getWritePointer(0, start);
-    float* out1 = output.getNumChannels() > 1 ? output.getWritePointer(1, start) : nullptr;
-    const bool useSend = settings.spatialOn && send.getNumChannels() >= 2;
-    float* send0 = useSend ? send.getWritePointer(0, start) : nullptr;
-    float* send1 = useSend ? send.getWritePointer(1, start) : nullptr;
-    const int32_t pitchWord = enginePitchWord();
-
-    for (auto& slot : voices)
+    // Every voice that is not fading renders the blocks it will start within the next `count`
+    // samples, in time order across the voices: a window of one block at a time, in which each
+    // voice starts at most one block. A voice that is not fading plays on until a block boundary
+    // where it is released and quiet, which is known when that boundary comes; nothing else it
+    // reads changes within a range. So the blocks are those the mix would render, and the voices
+    // due for an engine block in a window can run their operator passes two at a time, which
+    // lets the feedback chains of two notes overlap. Fading voices render as they are mixed.
+    int nextStart[kNumSlots]; // sample of each voice's next block start
+    bool rendering[kNumSlots];
+    for (int s = 0; s < kNumSlots; ++s)
     {
-        FmVoice& v = *slot;
-        int i = 0;
-        while (i < count && v.active)
+        const FmVoice& v = *voices[static_cast<size_t>(s)];
+        nextStart[s] = FmVoice::kBlock - v.readPos;
+        rendering[s] = v.active && !v.fading;
+    }
+    for (int window = 0; window < count; window += FmVoice::kBlock)
+    {
+        const int windowEnd = std::min(window + FmVoice::kBlock, count);
+        FmVoice* due[kNumSlots];
+        int dueCount = 0;
+        for (int s = 0; s < kNumSlots; ++s)
         {
-            if (v.readPos >= FmVoice::kBlock)
+            FmVoice& v = *voices[static_cast<size_t>(s)];
+            if (!rendering[s] || nextStart[s] >= windowEnd)
+                continue;
+            if (endsAtBlockStart(v))
             {
-                if (v.released && v.quietBlocks >= 4)
+                rendering[s] = false; // the mix ends the voice there
+                continue;
+            }
+            due[dueCount++] = &v;
+            nextStart[s] += FmVoice::kBlock;
+        }
+        FmVoice* pending = nullptr;
+        for (int i = 0; i < dueCount; ++i)
+        {
+            if (!due[i]->needsEngineBlock())
+                continue;
+            if (pending == nullptr)
+                pending = due[i];
+            else
+            {
+                FmVoice::startEngineBlocks(*pending, *due[i], settings, pitchWord, sampleRate);
+                pending = nullptr;
+            }
+        }
+        // (An odd one out starts its engine block as it renders.)
+        for (int i = 0; i < dueCount; ++i)
+            due[i]->renderBlock32(settings, phases, pitchWord, sampleRate);
+    }
+}
+
+void FmSynth::mixVoice(FmVoice& v, int count, int32_t pitchWord, const Destinations& to)
+{
+    int i = 0;
+    const int end = count;
+    while (i < end && v.active)
+    {
+        if (v.readPos >= FmVoice::kBlock)
+        {
+            // The next block, rendered ahead or now. (A block rendered ahead was only rendered if
+            // the voice does not end here.)
+            if (v.queuedBlocks() == 0)
+            {
+                if (endsAtBlockStart(v))
                 {
                     endSlot(v);
                     break;
                 }
                 v.renderBlock32(settings, phases, pitchWord, sampleRate);
             }
-            // The rest of the voice's block that this range takes.
-            const int run = std::min(FmVoice::kBlock - v.readPos, count - i);
-            const float* l = v.left.data() + v.readPos;
-            const float* r = v.right.data() + v.readPos;
-            if (v.fading)
+            v.readPos = 0;
+        }
+        // The rest of the voice's block that this range takes.
+        const int run = std::min(FmVoice::kBlock - v.readPos, end - i);
+        const float* l = v.frontBlock().left.data() + v.readPos;
+        const float* r = v.frontBlock().right.data() + v.readPos;
+        if (v.fading)
+        {
+            int j = 0;
+            for (; j < run; ++j)
             {
-                int j = 0;
-                for (; j < run; ++j)
+                v.fadeGain -= v.fadeStep;
+                const bool ended = v.fadeGain <= 0.0f;
+                if (ended)
+                    v.fadeGain = 0.0f;
+                mixSample(i + j, l[j] * v.fadeGain, r[j] * v.fadeGain, to.out0, to.out1, to.send0, to.send1);
+                if (ended)
                 {
-                    v.fadeGain -= v.fadeStep;
-                    const bool ended = v.fadeGain <= 0.0f;
-                    if (ended)
-                        v.fadeGain = 0.0f;
-                    mixSample(i + j, l[j] * v.fadeGain, r[j] * v.fadeGain, out0, out1, send0, send1);
-                    if (ended)
-                    {
-                        endSlot(v);
-                        break;
-                    }
+                    endSlot(v);
+                    break;
                 }
-                // A fade that ended at sample j used j + 1 samples of the run.
-                v.readPos += j < run ? j + 1 : run;
-                i += run;
-                continue;
             }
+            // A fade that ended at sample j used j + 1 samples of the run.
+            v.readPos += j < run ? j + 1 : run;
+        }
+        else
+        {
             for (int j = 0; j < run; ++j)
-                out0[i + j] += l[j];
-            if (out1 != nullptr)
+                to.out0[i + j] += l[j];
+            if (to.out1 != nullptr)
                 for (int j = 0; j < run; ++j)
-                    out1[i + j] += r[j];
-            if (send0 != nullptr)
+                    to.out1[i + j] += r[j];
+            if (to.send0 != nullptr)
                 for (int j = 0; j < run; ++j)
                 {
-                    send0[i + j] += l[j];
-                    send1[i + j] += r[j];
+                    to.send0[i + j] += l[j];
+                    to.send1[i + j] += r[j];
                 }
             v.readPos += run;
-            i += run;
         }
+        if (v.readPos >= FmVoice::kBlock)
+            v.dropFrontBlock();
+        i += run;
+    }
+}
+
+void FmSynth::renderRange(juce::AudioBuffer<float>& output, int start, int count,
+                          juce::AudioBuffer<float>& send)
+{
+    if (count <= 0 || output.getNumChannels() == 0)
+        return;
+    const bool useSend = settings.spatialOn && send.getNumChannels() >= 2;
+    const int32_t pitchWord = enginePitchWord();
+
+    // In chunks that the voices' block queues can hold. Within a chunk every output sample
+    // still receives the voices in slot order.
+    for (int first = 0; first < count; first += kChunk)
+    {
+        const int n = std::min(kChunk, count - first);
+        const int at = start + first;
+        const Destinations to{output.getWritePointer(0, at),
+                              output.getNumChannels() > 1 ? output.getWritePointer(1, at) : nullptr,
+                              useSend ? send.getWritePointer(0, at) : nullptr,
+                              useSend ? send.getWritePointer(1, at) : nullptr};
+        renderAhead(n, pitchWord);
+        for (auto& slot : voices)
+            mixVoice(*slot, n, pitchWord, to);
     }
     phraseClock += count;
 }

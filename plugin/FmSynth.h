@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/PannerDesignCache.h"
+#include "engine/PannerShadowTable.h"
 #include "plugin/FmVoice.h"
 #include "plugin/MotionPhases.h"
 #include "plugin/NoteKorva.h"
@@ -32,6 +32,9 @@ public:
 
     void prepare(double sampleRate);
     void resetVoices();
+    // Back to the NOTE KORVA counters of a new synthesizer. Loads and prepares keep them (ALT and
+    // SCATTER carry on); this is for a harness that plays unrelated inputs on one instance.
+    void restartPlacementCounters() { counters = PlacementCounters{}; }
 
     void setSettings(const SynthSettings& s) { settings = s; }
     const SynthSettings& getSettings() const { return settings; }
@@ -62,9 +65,21 @@ private:
     void sustainChanged(bool down);
     void releaseAll();
     void endSlot(FmVoice& v);
+    // The two phases of renderRange over at most kChunk samples: the voices' blocks rendered
+    // ahead in time order, then each voice mixed in slot order.
+    static constexpr int kChunk = (FmVoice::kQueuedBlocks - 1) * FmVoice::kBlock;
+    void renderAhead(int count, int32_t pitchWord);
+    struct Destinations
+    {
+        float* out0;
+        float* out1;
+        float* send0;
+        float* send1;
+    };
+    void mixVoice(FmVoice& v, int count, int32_t pitchWord, const Destinations& to);
 
+    PannerShadowTable shadowTable; // shared by all voices' panners (so declared first), built in prepare
     std::array<std::unique_ptr<FmVoice>, kNumSlots> voices;
-    std::unique_ptr<PannerDesignCache> designCache; // shared by all voices' panners
     SynthSettings settings;
     double sampleRate = 48000.0;
     int pitchBend = 8192;

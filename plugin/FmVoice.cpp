@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kf
 {
@@ -16,6 +17,13 @@ constexpr int32_t kQuietPeak = 900;              // a released block below this 
 constexpr double kPlaceOctaves = 1.5;            // PLACE 100 at the far side: 1.5 octaves of level
 constexpr double kLogUnit = 16777216.0;          // 2^24
 
+// A fixed-size clear the compiler writes as a few vector stores (a fill in a loop can become a
+// slow string instruction).
+void clearBlock(FmBlock& b)
+{
+    std::memset(b.data(), 0, sizeof(FmBlock));
+}
+
 // Engine words to float samples.
 void toFloat(const int32_t* words, float* out, int count)
 {
@@ -24,15 +32,23 @@ void toFloat(const int32_t* words, float* out, int count)
 }
 
 // The level glide of a 32-sample block: the far-side channel is lowered by up to 6 dB as x
-// moves from prevX to x.
-template <typename Fn> void glide(float prevX, float x, Fn&& apply)
+// moves from prevX to x, by g = 1 - 0.5 |b| at the glide position b; the other channel keeps
+// its level (a factor of exactly 1). Written without branches so it vectorises.
+struct GlideGains
 {
+    std::array<float, FmVoice::kBlock> left, right;
+};
+GlideGains glide(float prevX, float x)
+{
+    GlideGains g;
     for (int j = 0; j < FmVoice::kBlock; ++j)
     {
         const float b = prevX + (x - prevX) * static_cast<float>(j + 1) / static_cast<float>(FmVoice::kBlock);
-        const float g = 1.0f - 0.5f * std::abs(b);
-        apply(j, b, g);
+        const float far = 1.0f - 0.5f * std::abs(b);
+        g.left[static_cast<size_t>(j)] = b > 0.0f ? far : 1.0f;
+        g.right[static_cast<size_t>(j)] = b < 0.0f ? far : 1.0f;
     }
+    return g;
 }
 } // namespace
 
@@ -43,11 +59,11 @@ void FmVoice::prepare(double sampleRate)
         p.prepare(sampleRate);
 }
 
-void FmVoice::useDesignCache(PannerDesignCache* cache)
+void FmVoice::useShadowTable(const PannerShadowTable* table)
 {
-    panner.useDesignCache(cache);
+    panner.useShadowTable(table);
     for (auto& p : carrierPanner)
-        p.useDesignCache(cache);
+        p.useShadowTable(table);
 }
 
 void FmVoice::reset()
@@ -57,7 +73,9 @@ void FmVoice::reset()
     note = -1;
     startNumber = 0;
     readPos = kBlock;
+    queueCount = 0;
     quietBlocks = 0;
+    quietPending = false;
     blockPos = kFmBlockSize;
     displayNote.store(-1, std::memory_order_relaxed);
 }
@@ -84,9 +102,11 @@ void FmVoice::startNote(const VoiceParams& record, const NoteStart& noteStart, c
 
     blockPos = kFmBlockSize;
     quietBlocks = 0;
+    quietPending = false;
     samplesDone = 0;
     placeStarted = false;
     readPos = kBlock;
+    queueCount = 0;
     place = base;
     released = releaseRequested = false;
     panner.reset();
@@ -95,7 +115,7 @@ void FmVoice::startNote(const VoiceParams& record, const NoteStart& noteStart, c
             p.reset();
 }
 
-void FmVoice::startEngineBlock(const SynthSettings& settings, int32_t pitchWord, double sampleRate, int j)
+OperatorPass FmVoice::beginEngineBlock(const SynthSettings& settings, int32_t pitchWord, double sampleRate, int j)
 {
     if (releaseRequested && !released)
     {
@@ -123,29 +143,64 @@ void FmVoice::startEngineBlock(const SynthSettings& settings, int32_t pitchWord,
         fmNote.placeOffset[static_cast<size_t>(c)] = offsetLevel;
     }
 
-    blockOut.fill(0);
+    clearBlock(blockOut);
+    fmNote.stepBlock(pitchWord);
     if (spread)
     {
         for (int n = 0; n < carrierCount; ++n)
-            carrierBuf[static_cast<size_t>(n)].fill(0);
-        fmNote.renderBlock(pitchWord, blockOut.data(), columnDest.data());
-        for (int n = 0; n < carrierCount; ++n)
-            for (int i = 0; i < kFmBlockSize; ++i)
-                blockOut[static_cast<size_t>(i)] += carrierBuf[static_cast<size_t>(n)][static_cast<size_t>(i)];
+            clearBlock(carrierBuf[static_cast<size_t>(n)]);
+        return fmNote.operatorPass(blockOut.data(), columnDest.data());
     }
-    else
-    {
-        fmNote.renderBlock(pitchWord, blockOut.data());
-    }
+    return fmNote.operatorPass(blockOut.data());
+}
 
+void FmVoice::sumCarriers()
+{
+    for (int n = 0; n < carrierCount; ++n)
+        for (int i = 0; i < kFmBlockSize; ++i)
+            blockOut[static_cast<size_t>(i)] += carrierBuf[static_cast<size_t>(n)][static_cast<size_t>(i)];
+    carriersSummed = true;
+}
+
+void FmVoice::finishEngineBlock()
+{
+    // A spread voice's carriers each go through their own panner; their sum is read only by the
+    // quiet test and when placement is switched off.
+    carriersSummed = !spread;
+    quietPending = released;
     if (released)
     {
+        if (!carriersSummed)
+            sumCarriers();
         int32_t peak = 0;
         for (int32_t s : blockOut)
             peak = std::max(peak, s == INT32_MIN ? INT32_MAX : std::abs(s));
-        quietBlocks = peak < kQuietPeak ? quietBlocks + 1 : 0;
+        blockQuiet = peak < kQuietPeak;
     }
     blockPos = 0;
+}
+
+void FmVoice::countQuietBlock()
+{
+    if (!quietPending)
+        return;
+    quietBlocks = blockQuiet ? quietBlocks + 1 : 0;
+    quietPending = false;
+}
+
+void FmVoice::startEngineBlock(const SynthSettings& settings, int32_t pitchWord, double sampleRate, int j)
+{
+    renderOperators(beginEngineBlock(settings, pitchWord, sampleRate, j));
+    finishEngineBlock();
+}
+
+void FmVoice::startEngineBlocks(FmVoice& a, FmVoice& b, const SynthSettings& settings, int32_t pitchWord,
+                                double sampleRate)
+{
+    renderOperatorPair(a.beginEngineBlock(settings, pitchWord, sampleRate, 0),
+                       b.beginEngineBlock(settings, pitchWord, sampleRate, 0));
+    a.finishEngineBlock();
+    b.finishEngineBlock();
 }
 
 void FmVoice::renderBlock32(const SynthSettings& settings, const MotionPhases& phases, int32_t pitchWord,
@@ -156,22 +211,41 @@ void FmVoice::renderBlock32(const SynthSettings& settings, const MotionPhases& p
     {
         if (blockPos >= kFmBlockSize)
             startEngineBlock(settings, pitchWord, sampleRate, j);
+        countQuietBlock(); // of the block just started, here or ahead of this call
         const int run = std::min(kBlock - j, kFmBlockSize - blockPos);
         if (spread)
             for (int n = 0; n < carrierCount; ++n)
                 toFloat(carrierBuf[static_cast<size_t>(n)].data() + blockPos,
                         carrierMono[static_cast<size_t>(n)].data() + j, run);
-        toFloat(blockOut.data() + blockPos, mono.data() + j, run);
+        // The whole voice in one signal: placed as one, or not placed at all.
+        if (!spread || !settings.spatialOn)
+        {
+            if (!carriersSummed)
+                sumCarriers();
+            toFloat(blockOut.data() + blockPos, mono.data() + j, run);
+        }
         blockPos += run;
         j += run;
     }
-    place32(settings, phases, sampleRate);
+    StereoBlock& out = queue[static_cast<size_t>((queueHead + queueCount) % kQueuedBlocks)];
+    ++queueCount;
+    place32(settings, phases, sampleRate, out);
     samplesDone += kBlock;
-    readPos = 0;
 }
 
-void FmVoice::place32(const SynthSettings& settings, const MotionPhases& phases, double sampleRate)
+void FmVoice::dropFrontBlock()
 {
+    if (queueCount == 0)
+        return;
+    queueHead = (queueHead + 1) % kQueuedBlocks;
+    --queueCount;
+}
+
+void FmVoice::place32(const SynthSettings& settings, const MotionPhases& phases, double sampleRate,
+                      StereoBlock& out)
+{
+    auto& left = out.left;
+    auto& right = out.right;
     base = basePlace(settings, offset);
     if (!settings.spatialOn)
     {
@@ -194,14 +268,12 @@ void FmVoice::place32(const SynthSettings& settings, const MotionPhases& phases,
                 placeStarted = true;
             }
             panner.process(mono.data(), left.data(), right.data(), place.x, distance);
-            glide(prevX, place.x,
-                  [&](int j, float b, float g)
-                  {
-                      if (b > 0.0f)
-                          left[static_cast<size_t>(j)] *= g;
-                      if (b < 0.0f)
-                          right[static_cast<size_t>(j)] *= g;
-                  });
+            const GlideGains g = glide(prevX, place.x);
+            for (size_t j = 0; j < kBlock; ++j)
+            {
+                left[j] *= g.left[j];
+                right[j] *= g.right[j];
+            }
             prevX = place.x;
         }
         else
@@ -215,13 +287,12 @@ void FmVoice::place32(const SynthSettings& settings, const MotionPhases& phases,
                 if (!placeStarted)
                     carrierPrevX[sn] = cx;
                 carrierPanner[sn].process(carrierMono[sn].data(), tmpLeft.data(), tmpRight.data(), cx, distance);
-                glide(carrierPrevX[sn], cx,
-                      [&](int j, float b, float g)
-                      {
-                          const auto sj = static_cast<size_t>(j);
-                          left[sj] += (b > 0.0f ? g : 1.0f) * tmpLeft[sj];
-                          right[sj] += (b < 0.0f ? g : 1.0f) * tmpRight[sj];
-                      });
+                const GlideGains g = glide(carrierPrevX[sn], cx);
+                for (size_t j = 0; j < kBlock; ++j)
+                {
+                    left[j] += g.left[j] * tmpLeft[j];
+                    right[j] += g.right[j] * tmpRight[j];
+                }
                 carrierPrevX[sn] = cx;
             }
             placeStarted = true;

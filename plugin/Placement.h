@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plugin/Limit.h"
 #include "plugin/SynthSettings.h"
 
 namespace kf
@@ -15,8 +16,13 @@ struct Place
 
 // The base place of a note: the XY pad position plus its NOTE KORVA offset scaled by WIDTH,
 // limited to the field. Computed at note start and again after every 32-sample block, so
-// moving the pad or WIDTH moves notes that are already sounding.
-Place basePlace(const SynthSettings& settings, Place offset);
+// moving the pad or WIDTH moves notes that are already sounding. (Inline: every voice asks for
+// it every 32 samples.)
+inline Place basePlace(const SynthSettings& settings, Place offset)
+{
+    const float w = limitTo(settings.width, 0.0f, 100.0f) / 100.0f;
+    return {limitTo(settings.baseX + w * offset.x, -1.0f, 1.0f), limitTo(settings.baseY + w * offset.y, 0.0f, 1.0f)};
+}
 
 // Whether a note's carriers are placed one by one around the note (SPLIT): only with the
 // spatial stage on, SPLIT above 0 and at least two carriers.
@@ -25,6 +31,12 @@ bool splitActive(const SynthSettings& settings, int carrierCount);
 // x of carrier `index` of `count` (index 0 is the lowest-numbered carrier operator) when SPLIT
 // spreads a note's carriers: evenly from the left end to the right end of +-SPLIT/200 around
 // placeX, limited to -1..1. The carriers share the note's y. A single carrier stays at placeX.
-float splitCarrierX(float placeX, int index, int count, float split);
+inline float splitCarrierX(float placeX, int index, int count, float split)
+{
+    const float halfWidth = limitTo(split, 0.0f, 100.0f) * 0.5f / 100.0f; // SPLIT 100 -> +-0.5
+    const float e =
+        count < 2 ? 0.0f : 2.0f * static_cast<float>(index) / static_cast<float>(count - 1) - 1.0f;
+    return limitTo(placeX + e * halfWidth, -1.0f, 1.0f);
+}
 
 } // namespace kf

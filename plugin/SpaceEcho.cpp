@@ -26,8 +26,12 @@ void SpaceEcho::prepare(double sr)
 {
     sampleRate = sr > 0.0 ? sr : 48000.0;
     length = static_cast<int>(std::ceil(kMaxEchoSeconds * sampleRate)) + kLineGuard;
-    lineL.assign(static_cast<size_t>(length), 0.0f);
-    lineR.assign(static_cast<size_t>(length), 0.0f);
+    if (lineL.size() != static_cast<size_t>(length))
+    {
+        lineL.assign(static_cast<size_t>(length), 0.0f);
+        lineR.assign(static_cast<size_t>(length), 0.0f);
+        written = 0;
+    }
     delay.reset(static_cast<int>(std::floor(kDelayGlideSeconds * sampleRate)));
     wet.reset(static_cast<int>(std::floor(kLevelGlideSeconds * sampleRate)));
     feedback.reset(static_cast<int>(std::floor(kLevelGlideSeconds * sampleRate)));
@@ -39,8 +43,12 @@ void SpaceEcho::prepare(double sr)
 
 void SpaceEcho::reset()
 {
-    std::fill(lineL.begin(), lineL.end(), 0.0f);
-    std::fill(lineR.begin(), lineR.end(), 0.0f);
+    // The lines are written from position 0 on after a reset, so only that stretch can hold
+    // sound; a reset after a short run (or none) costs that much instead of 8 s of samples.
+    const auto dirty = static_cast<std::ptrdiff_t>(std::min<int64_t>(written, length));
+    std::fill(lineL.begin(), lineL.begin() + dirty, 0.0f);
+    std::fill(lineR.begin(), lineR.begin() + dirty, 0.0f);
+    written = 0;
     writePos = 0;
     x1L = y1L = x1R = y1R = 0.0f;
     crossfading = false;
@@ -118,6 +126,7 @@ void SpaceEcho::process(const juce::AudioBuffer<float>& send, juce::AudioBuffer<
     float* outL = outChannels > 0 ? output.getWritePointer(0) : nullptr;
     float* outR = outChannels > 1 ? output.getWritePointer(1) : nullptr;
     numSamples = std::min(numSamples, std::min(send.getNumSamples(), output.getNumSamples()));
+    written += std::max(numSamples, 0);
 
     for (int j = 0; j < numSamples; ++j)
     {

@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace kf
@@ -21,7 +22,7 @@ public:
 
     SpaceEcho();
 
-    // Message thread: size the lines (4 s per channel) and reset.
+    // Message thread: size the lines (4 s per channel; kept when the size stays) and reset.
     void prepare(double sampleRate);
     // Empties the lines and filters and jumps the smoothers to the stored parameters.
     void reset();
@@ -49,6 +50,7 @@ private:
     std::vector<float> lineL, lineR;
     int length = 0;
     int writePos = 0;
+    int64_t written = 0; // samples written since the last reset
     juce::LinearSmoothedValue<float> delay, wet, feedback;
     float b0 = 0.0f, a1 = 0.0f;
     float x1L = 0.0f, y1L = 0.0f, x1R = 0.0f, y1R = 0.0f;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The main job: install what is missing, build Release, install the VST3 into ~/.vst3 and
-# render a demo phrase with korva-render.
+# The main job: install what is missing, build Release, install the VST3 into ~/.vst3, render a
+# demo phrase and a tour of the factory presets with korva-render.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -17,8 +17,12 @@ cp -r "$bundle" "$HOME/.vst3/"
 
 wav="$root/out/korva-demo.wav"
 "$root/out/release/tools/korva-render" --out "$wav" --demo
+tour="$root/out/korva-factory-tour.wav"
+"$root/out/release/tools/korva-render" --out "$tour" --factory-tour >"$root/out/korva-factory-tour.txt"
 
 echo
 echo "VST3 plug-in:    $HOME/.vst3/KORVA FM.vst3"
 echo "Standalone app:  $artefacts/Standalone/KORVA FM"
 echo "Demo WAV:        $wav"
+echo "Factory tour:    $tour"
+echo "                 (each preset for about 2.7 s; where each starts: out/korva-factory-tour.txt)"

@@ -1,21 +1,37 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the file readers with clang (build directory build-fuzz/,
-# or $KORVA_FUZZ_BUILD_DIR) and runs each of them for SECONDS seconds on a small seed corpus
-# made here. Exits non-zero as soon as a fuzzer finds a crash, a hang (-timeout), or an
-# input that takes too much memory (-rss_limit_mb); the input is kept in fuzz-artifacts/.
+# Builds the libFuzzer targets of the file readers and the plug-in state with clang (build
+# directory build-fuzz/, or $KORVA_FUZZ_BUILD_DIR) and runs each of them for SECONDS seconds,
+# or until RUNS executions when that comes first. Exits non-zero as soon as a fuzzer finds a
+# crash, a hang (-timeout), or an input that takes too much memory (-rss_limit_mb); the input is
+# kept in fuzz-artifacts/ of the build directory.
 #
-#   scripts/run-fuzzers.sh SECONDS
+#   scripts/run-fuzzers.sh SECONDS [RUNS] [FUZZER...]
+#
+# Each fuzzer starts from three folders: its corpus, which outlives the clone and grows from
+# run to run ($korva_cache/fuzz-corpus/FUZZER, where new inputs are written), seeds made here
+# afresh on every run, and the inputs the tests keep (tests/fuzz/inputs/FUZZER).
 set -euo pipefail
+source "$(dirname "$0")/common.sh"
 
-seconds=${1:-}
-if [[ ! "$seconds" =~ ^[0-9]+$ ]] || (( seconds < 1 )); then
-    echo "usage: $0 SECONDS" >&2
+usage() {
+    echo "usage: $0 SECONDS [RUNS] [FUZZER...]" >&2
     exit 2
+}
+seconds=${1:-}
+[[ "$seconds" =~ ^[0-9]+$ ]] && (( seconds >= 1 )) || usage
+shift
+runs=-1
+if [[ "${1:-}" =~ ^[0-9]+$ ]]; then
+    runs=$1
+    shift
 fi
 
-root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KORVA_FUZZ_BUILD_DIR:-$root/build-fuzz}
-fuzzers=(fuzz_dx7_file fuzz_sealed_container fuzz_preset_xml fuzz_pack_payload fuzz_plugin_state)
+all_fuzzers=(fuzz_dx7_file fuzz_sealed_container fuzz_preset_xml fuzz_pack_payload fuzz_state_text fuzz_plugin_state)
+if (( $# )); then fuzzers=("$@"); else fuzzers=("${all_fuzzers[@]}"); fi
+for f in "${fuzzers[@]}"; do
+    [[ " ${all_fuzzers[*]} " == *" $f "* ]] || { echo "unknown fuzzer: $f" >&2; usage; }
+done
 
 launcher=()
 if command -v ccache > /dev/null; then
@@ -27,31 +43,32 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$build" --target "${fuzzers[@]}" -j2
 
 # Seeds: the smallest valid file of every kind the readers know, and near misses.
-corpus=$build/fuzz-corpus
+seeds=$build/fuzz-seeds
+corpus=$korva_cache/fuzz-corpus
 artifacts=$build/fuzz-artifacts
-rm -rf "$corpus"
+rm -rf "$seeds"
 mkdir -p "$artifacts"
-for f in "${fuzzers[@]}"; do mkdir -p "$corpus/$f"; done
+for f in "${all_fuzzers[@]}"; do mkdir -p "$seeds/$f" "$corpus/$f"; done
 
 zeros() { head -c "$1" /dev/zero; }
 # DX7: all-zero data has checksum 0, so these are valid bank, single and bare files.
-{ printf '\xf0\x43\x00\x09\x20\x00'; zeros 4096; printf '\x00\xf7'; } > "$corpus/fuzz_dx7_file/bank.syx"
-{ printf '\xf0\x43\x00\x00\x01\x1b'; zeros 155; printf '\x00\xf7'; } > "$corpus/fuzz_dx7_file/single.syx"
-zeros 155 > "$corpus/fuzz_dx7_file/bare.syx"
-{ printf '\xf0\x43\x10\x00\x01\x1b'; zeros 155; printf '\x00\xf7'; } > "$corpus/fuzz_dx7_file/bad-channel.syx"
+{ printf '\xf0\x43\x00\x09\x20\x00'; zeros 4096; printf '\x00\xf7'; } > "$seeds/fuzz_dx7_file/bank.syx"
+{ printf '\xf0\x43\x00\x00\x01\x1b'; zeros 155; printf '\x00\xf7'; } > "$seeds/fuzz_dx7_file/single.syx"
+zeros 155 > "$seeds/fuzz_dx7_file/bare.syx"
+{ printf '\xf0\x43\x10\x00\x01\x1b'; zeros 155; printf '\x00\xf7'; } > "$seeds/fuzz_dx7_file/bad-channel.syx"
 
 # Sealed containers: a bare header and an empty-payload-sized container.
-{ printf 'TMPK\x01\x00KVFM'; zeros 40; } > "$corpus/fuzz_sealed_container/empty.kvfm"
-{ printf 'TMPK\x01\x00KVFM'; zeros 100; } > "$corpus/fuzz_sealed_container/short.kvfm"
-{ printf 'TMPK\x01\x01KVFX'; zeros 60; } > "$corpus/fuzz_sealed_container/other.kvfm"
+{ printf 'TMPK\x01\x00KVFM'; zeros 40; } > "$seeds/fuzz_sealed_container/empty.kvfm"
+{ printf 'TMPK\x01\x00KVFM'; zeros 100; } > "$seeds/fuzz_sealed_container/short.kvfm"
+{ printf 'TMPK\x01\x01KVFX'; zeros 60; } > "$seeds/fuzz_sealed_container/other.kvfm"
 
 doc1='<?xml version="1.0" encoding="UTF-8"?>
 <KFPack pack="1"><KFPreset category="PAD" name="Warm &amp; Wide" voice="00ff"><Param id="tone" value="62.500000"/><Param id="korva_x" value="-0.250000"/></KFPreset><KFPreset category="" name="B"/></KFPack>'
 doc2='<kfpreset name="Solo"><!-- c --><PARAM id="a" value="1e3"/><x><![CDATA[<y>]]></x></kfpreset>'
-printf '%s' "$doc1" > "$corpus/fuzz_preset_xml/pack.xml"
-printf '%s' "$doc2" > "$corpus/fuzz_preset_xml/single.xml"
-printf '%s\0' "$doc1" | gzip -9 -c > "$corpus/fuzz_pack_payload/pack.gz"
-printf '%s' "$doc2" | gzip -9 -c > "$corpus/fuzz_pack_payload/single.gz"
+printf '%s' "$doc1" > "$seeds/fuzz_preset_xml/pack.xml"
+printf '%s' "$doc2" > "$seeds/fuzz_preset_xml/single.xml"
+printf '%s\0' "$doc1" | gzip -9 -c > "$seeds/fuzz_pack_payload/pack.gz"
+printf '%s' "$doc2" | gzip -9 -c > "$seeds/fuzz_pack_payload/single.gz"
 
 # Plug-in states: the host's binary wrapper (magic, little-endian length, XML, zero byte)
 # around a few parameters and an imported voice, and around a preset document.
@@ -63,20 +80,32 @@ state() {
 }
 voice=$(printf '63%.0s' $(seq 156))
 state '<?xml version="1.0" encoding="UTF-8"?><KORVA_FM><PARAM id="type" value="3.0"/><PARAM id="space" value="100.0"/><PARAM id="out" value="6.0"/><PARAM id="op1_fb" value="7.0"/></KORVA_FM>' \
-    > "$corpus/fuzz_plugin_state/params.state"
+    > "$seeds/fuzz_plugin_state/params.state"
 state "<KORVA_FM syxVoice=\"$voice\" voiceType=\"1\" kpPresetName=\"A\"><PARAM id=\"alg\" value=\"0.0\"/></KORVA_FM>" \
-    > "$corpus/fuzz_plugin_state/voice.state"
-state "$doc2" > "$corpus/fuzz_plugin_state/preset.state"
+    > "$seeds/fuzz_plugin_state/voice.state"
+state "$doc2" > "$seeds/fuzz_plugin_state/preset.state"
 
+# The state text fuzzer starts from the same states, and those the tests keep for the other.
+cp "$seeds"/fuzz_plugin_state/* "$seeds/fuzz_state_text/"
+cp "$root"/tests/fuzz/inputs/fuzz_plugin_state/* "$seeds/fuzz_state_text/" 2> /dev/null || true
+
+limit="up to ${seconds}s"
+(( runs < 0 )) || limit+=" or $runs runs"
 for f in "${fuzzers[@]}"; do
-    echo "== $f: ${seconds}s"
+    echo "== $f: $limit"
     log=$build/$f.log
-    if ! "$build/fuzz/$f" "$corpus/$f" -max_total_time="$seconds" -max_len=8192 -timeout=10 \
+    dirs=("$corpus/$f" "$seeds/$f")
+    [ -d "$root/tests/fuzz/inputs/$f" ] && dirs+=("$root/tests/fuzz/inputs/$f")
+    if ! "$build/fuzz/$f" "${dirs[@]}" -max_total_time="$seconds" -runs="$runs" -max_len=8192 -timeout=10 \
         -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/$f-" > "$log" 2>&1; then
         tail -n 40 "$log"
-        echo "$f failed; the input is in $artifacts" >&2
+        echo "$f failed; the input is in $artifacts. Once the fault is fixed, keep the input as a" \
+             "regression test: copy it into tests/fuzz/inputs/$f/" >&2
         exit 1
     fi
-    grep -E '^(#[0-9]+|Done|stat::number_of_executed_units)' "$log" | tail -n 3
+    # libFuzzer's closing lines: "Done N runs in S second(s)" and the executions per second.
+    done_line=$(grep -E '^Done [0-9]+ runs' "$log" | tail -n 1)
+    rate=$(grep -oE 'exec/s: [0-9]+' "$log" | tail -n 1)
+    echo "   ${done_line:-no summary (see $log)}, ${rate:-exec/s: ?}, corpus $(ls "$corpus/$f" | wc -l) inputs"
 done
-echo "all fuzzers ran ${seconds}s without a finding"
+echo "all fuzzers ran without a finding"

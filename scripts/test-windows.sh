@@ -43,7 +43,11 @@ stage "Windows test suite under Wine"
 # Left to the Linux run: the host test with the editor open needs a display, which Wine has not
 # here.
 export GTEST_FILTER='-Vst3Host.StateRoundTripWithTheEditorOpen'
-(cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 600) || status=1
+# A Wine process now and then never starts (seen once in 251 tests, on a loaded machine: a
+# one-line engine test that hung for the whole timeout). Every test here takes well under a
+# minute, so a test that times out is run again, up to twice, before it counts as failed; a
+# test that fails on its own is not repeated.
+(cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 240 --repeat after-timeout:3) || status=1
 unset GTEST_FILTER
 
 rm -rf "$work"
@@ -62,6 +66,8 @@ cases=(
     "type-bass|--type BASS --notes $notes --rate 44100 --block 117"
     "dx7-voice|--syx voice.syx --voice 1 --notes $notes"
     "state|--state state.bin --notes $notes"
+    "factory-preset|--factory 11 --notes $notes"
+    "moving|--type ORGAN --notes $notes --set split=100 --set hold_move=2 --set lfo_vibrato=50 --set space=100"
     "demo|--demo"
 )
 for c in "${cases[@]}"; do
@@ -94,6 +100,10 @@ for f in from-linux from-windows syx-from-linux syx-from-windows; do
     grep -q 'KFPreset' "$f.linux.xml" || { echo "$f holds no preset"; sealed_ok=0; }
 done
 cmp -s from-linux.linux.xml from-windows.linux.xml || { echo "the two seals hold different documents"; sealed_ok=0; }
+# Each build sealed its own factory pack from the same source.
+"$linux/tools/korva-pack" list --factory >factory.linux.txt || sealed_ok=0
+"$wine_run" "$build/tools/korva-pack.exe" list --factory | tr -d '\r' >factory.windows.txt || sealed_ok=0
+cmp -s factory.linux.txt factory.windows.txt || { echo "the factory packs differ"; sealed_ok=0; }
 cmp -s from-linux.kvfm from-windows.kvfm && { echo "two seals share a nonce"; sealed_ok=0; }
 if [ "$sealed_ok" = 1 ]; then
     echo "sealed files written on Linux and on Windows open on both to the same documents"

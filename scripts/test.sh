@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The test command: install what is missing, build, and run every test — the Release suite,
-# the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, the host checks and a
-# short run of each fuzzer. Exits non-zero on any failure.
+# the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, the threads tests under
+# ThreadSanitizer, the host checks and a short run of each fuzzer. Exits non-zero on any failure.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -51,7 +51,19 @@ stage "Sanitizer tests"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/support/lsan.supp}
-(cd "$root/out/asan" && run_with_display ctest --output-on-failure -j"$jobs" -L 'engine|plugin|tools') || status=1
+(cd "$root/out/asan" && run_with_display ctest --output-on-failure -j"$jobs" -L 'engine|plugin|threads|tools') || status=1
+
+# The tests labelled "threads" (suites named ...Threads) under ThreadSanitizer: only the shared
+# code and the test program are built, with clang. Its objects carry line tables for the
+# reports; CCACHE_NOHASHDIR lets ccache reuse them from a build in another folder.
+stage "Thread sanitizer build"
+configure "$root/out/tsan" -DKORVA_SANITIZE_THREAD=ON -DKORVA_BUILD_BENCH=OFF \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+CCACHE_NOHASHDIR=1 cmake --build "$root/out/tsan" --target korva_tests -j"$jobs"
+stage "Thread sanitizer tests"
+(cd "$root/out/tsan" &&
+    TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$root/tests/support/tsan.supp:second_deadlock_stack=1} \
+        run_with_display ctest --output-on-failure -j"$jobs" -L threads) || status=1
 
 if [ -x "$root/scripts/run-fuzzers.sh" ]; then
     stage "Fuzzers (short run)"

@@ -99,4 +99,36 @@ void BM_OperatorPass(benchmark::State& state)
 }
 BENCHMARK(BM_OperatorPass)->Arg(1)->Arg(5)->Arg(32)->ArgName("algorithm");
 
+// Two notes' passes of one algorithm run together, as the voice pool runs them: their feedback
+// chains run side by side. "per_sample" is the time per note sample, as above.
+void BM_OperatorPassPair(benchmark::State& state)
+{
+    kf::buildFmTables();
+    const int algorithm = static_cast<int>(state.range(0)) - 1;
+    struct Note
+    {
+        std::array<kf::OpState, 6> ops;
+        kf::AlgFeedback alg{kf::feedbackShiftFor(5), 0, 0};
+        kf::FmBlock bus1{}, bus2{}, output{};
+    } a, b;
+    for (int c = 0; c < 6; ++c)
+    {
+        a.ops[static_cast<size_t>(c)] = makeOp(c, 0, 0, 153791 + 20000 * c);
+        b.ops[static_cast<size_t>(c)] = makeOp(c, 0, 0, 163791 + 20000 * c);
+    }
+    for (auto _ : state)
+    {
+        a.output.fill(0);
+        b.output.fill(0);
+        kf::renderOperatorPair({algorithm, &a.ops, &a.alg, &a.bus1, &a.bus2, a.output.data(), nullptr},
+                               {algorithm, &b.ops, &b.alg, &b.bus1, &b.bus2, b.output.data(), nullptr});
+        benchmark::DoNotOptimize(a.output.data());
+        benchmark::DoNotOptimize(b.output.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["per_sample"] = benchmark::Counter(static_cast<double>(state.iterations()) * 2 * kf::kFmBlockSize,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_OperatorPassPair)->Arg(1)->Arg(5)->Arg(32)->ArgName("algorithm");
+
 } // namespace

@@ -1,4 +1,5 @@
 #include "engine/NotePanner.h"
+#include "engine/PannerShadowTable.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,8 +20,11 @@ void setPerSample(benchmark::State& state)
 
 template <typename PositionFn> void runPanner(benchmark::State& state, PositionFn positionOf)
 {
+    kf::PannerShadowTable table;
+    table.prepare(48000.0);
     kf::NotePanner panner;
     panner.prepare(48000.0);
+    panner.useShadowTable(&table);
     std::array<float, kBlock> in{}, left{}, right{};
     for (int i = 0; i < kBlock; ++i)
         in[static_cast<size_t>(i)] = std::sin(0.1f * static_cast<float>(i));

@@ -11,9 +11,10 @@ constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
 
 // The notes start one sample apart, as a player's chord does, or with `together` all on the
-// first sample, as a sequencer plays one.
+// first sample, as a sequencer plays one. With `restrikeBlocks` the chord is released and
+// struck again every that many blocks, so its attacks and decays are measured too.
 void runScenario(benchmark::State& state, const std::map<juce::String, float>& values, int notes,
-                 bool together = false)
+                 bool together = false, int restrikeBlocks = 0)
 {
     juce::ScopedJuceInitialiser_GUI juceRuntime;
     KorvaFmProcessor p{juce::File()}; // no user presets to scan
@@ -29,9 +30,18 @@ void runScenario(benchmark::State& state, const std::map<juce::String, float>& v
     for (int i = 0; i < 50; ++i)
         p.processBlock(buffer, midi);
 
+    // Both MIDI buffers are filled here, so the loop allocates nothing.
+    juce::MidiBuffer restrike;
+    for (int k = 0; k < notes; ++k)
+    {
+        restrike.addEvent(juce::MidiMessage::noteOff(1, 40 + 2 * k), 0);
+        restrike.addEvent(juce::MidiMessage::noteOn(1, 40 + 2 * k, juce::uint8(100)), together ? 1 : 1 + k);
+    }
+    long block = 0;
     for (auto _ : state)
     {
-        p.processBlock(buffer, midi);
+        const bool strike = restrikeBlocks > 0 && ++block % restrikeBlocks == 0;
+        p.processBlock(buffer, strike ? restrike : midi);
         benchmark::DoNotOptimize(buffer.getReadPointer(0)[0]);
     }
     const double audioSeconds = static_cast<double>(state.iterations()) * kBlock / kRate;
@@ -43,6 +53,10 @@ void runScenario(benchmark::State& state, const std::map<juce::String, float>& v
 }
 
 void Typical16EPiano(benchmark::State& state) { runScenario(state, {{"type", 0.0f}}, 16); }
+
+// The same chord struck again every half second: held E.PIANO notes fade to silence (their
+// sustain level is 0), so this measures them while they sound, stealing and fading included.
+void Typical16EPianoRestruck(benchmark::State& state) { runScenario(state, {{"type", 0.0f}}, 16, false, 47); }
 
 const std::map<juce::String, float> kWorstOrgan{{"type", 4.0f},        {"split", 100.0f},     {"hold_move", 2.0f},
                                                 {"lfo_vibrato", 50.0f}, {"lfo_timbre", 50.0f}, {"space", 100.0f}};
@@ -65,6 +79,7 @@ void Worst16OrganEach(benchmark::State& state)
 void OneNote(benchmark::State& state) { runScenario(state, {{"type", 0.0f}}, 1); }
 
 BENCHMARK(Typical16EPiano)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(Typical16EPianoRestruck)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 BENCHMARK(Worst16Organ)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 BENCHMARK(Worst16OrganTogether)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 BENCHMARK(Worst16OrganEach)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();

@@ -1,6 +1,10 @@
 #include "engine/NotePanner.h"
 
 #include "engine/BlockSine.h"
+#include "engine/PannerShadowTable.h"
+
+#include "CodePath.h"
+#include "PannerReference.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +14,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace kf
@@ -24,6 +30,28 @@ struct Stereo
 {
     std::vector<float> left, right;
 };
+
+// The shadow table for a rate, built once per rate for the whole test program.
+const PannerShadowTable& tableFor(double rate)
+{
+    static std::map<double, std::unique_ptr<PannerShadowTable>> tables;
+    auto& t = tables[NotePanner::usableRate(rate)];
+    if (t == nullptr)
+    {
+        t = std::make_unique<PannerShadowTable>();
+        t->prepare(rate);
+    }
+    return *t;
+}
+
+// A panner as the synth runs it: prepared for the rate, its shadow filters from the table.
+NotePanner makePanner(double rate = 48000.0)
+{
+    NotePanner p;
+    p.prepare(rate);
+    p.useShadowTable(&tableFor(rate));
+    return p;
+}
 
 // Runs `in` through the panner block by block; position and distance per block come from
 // the callbacks (block index → value).
@@ -109,8 +137,7 @@ double response(const NotePanner::Taps& taps, double hz, double rate)
 
 TEST(NotePanner, FullRightAt48kDelaysTheLeftEarByThePathAroundTheHead)
 {
-    NotePanner p;
-    p.prepare(48000.0);
+    NotePanner p = makePanner(48000.0);
     const Stereo out = renderStill(p, impulse(6), 1.0f, -1.0f);
 
     // (1 + π/2) × 0.00026239068 × 48000 ≈ 32.38 samples on the far ear, 1 on the near ear.
@@ -138,8 +165,7 @@ TEST(NotePanner, ImpulseDelayFollowsPositionAndSampleRate)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "rate " << c.rate << " x " << c.x);
-        NotePanner p;
-        p.prepare(c.rate);
+        NotePanner p = makePanner(c.rate);
         const Stereo out = renderStill(p, impulse(40), c.x, -1.0f);
         const double far = 16.0 + farEarDelay(c.x, c.rate);
         const double nearEar = 17.0;
@@ -158,8 +184,7 @@ TEST(NotePanner, DelaysStayWithinTheLineAtEverySampleRate)
         for (float x : {-1.0f, -0.2f, 0.0f, 0.7f, 1.0f})
         {
             SCOPED_TRACE(testing::Message() << "rate " << rate << " x " << x);
-            NotePanner p;
-            p.prepare(rate);
+            NotePanner p = makePanner(rate);
             const int n = p.delayLineLength();
             EXPECT_EQ(n, static_cast<int>(std::ceil(rate * 0.002)) + 4);
             renderStill(p, impulse(2), x, 0.0f);
@@ -185,7 +210,7 @@ TEST(NotePanner, DistanceSetsTheGain)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.d);
-        NotePanner p;
+        NotePanner p = makePanner();
         const Stereo out = renderStill(p, std::vector<float>(8 * kBlock, 1.0f), 0.3f, c.d);
         // After the delays have filled, a constant input comes out at the gain on both ears.
         EXPECT_NEAR(out.left.back(), c.gain, 1e-5);
@@ -195,7 +220,7 @@ TEST(NotePanner, DistanceSetsTheGain)
 
 TEST(NotePanner, DistanceGlidesAcrossTheBlock)
 {
-    NotePanner p;
+    NotePanner p = makePanner();
     // Near for three blocks, then far: the gain of the new block runs linearly from the
     // previous 1 to 1/3 at its last sample.
     const Stereo out = render(
@@ -233,33 +258,23 @@ TEST(NotePanner, ShadowFilterRunsFromOpenToFifteenHundredHertz)
 
 TEST(NotePanner, ShadowDesignFollowsTheWindowedSinc)
 {
-    // The textbook design in double precision: cutoff (1500 / b)^|sin θ| × b / fs with
-    // b = 0.499 fs, a Hann-windowed sinc around tap 16, normalised to unity gain at DC.
+    // The design a panner without a table makes per block, against the recipe in double.
     for (double rate : {44100.0, 48000.0, 96000.0, 8000.0})
         for (double theta : {0.0, 0.1, 0.7853981633974483, 1.2, 1.5707963267948966})
         {
             SCOPED_TRACE(::testing::Message() << rate << " " << theta);
-            const double b = 0.499 * rate;
-            const double fc = std::pow(1500.0 / b, std::fabs(std::sin(theta))) * b / rate;
-            std::array<double, 32> want{};
-            double sum = 0.0;
-            for (int i = 0; i < 32; ++i)
-            {
-                const int k = i - 16;
-                const double h = k == 0 ? 2.0 * fc : std::sin(2.0 * kPi * fc * k) / (kPi * k);
-                want[static_cast<size_t>(i)] = h * (std::cos(kPi * k / 16.0) + 1.0) * 0.5;
-                sum += want[static_cast<size_t>(i)];
-            }
+            const std::array<double, 32> want = test::referenceShadow(theta, rate);
             const NotePanner::Taps got =
                 NotePanner::designShadow(static_cast<float>(theta), static_cast<float>(rate));
             for (size_t i = 0; i < 32; ++i)
-                EXPECT_NEAR(got[i], want[i] / sum, 2e-6) << i;
+                EXPECT_NEAR(got[i], want[i], 2e-6) << i;
         }
 }
 
 TEST(NotePanner, ShadowTapsAreSymmetricAboutTheCentre)
 {
-    // The filter passes add the two samples of each symmetric tap pair before multiplying.
+    // The filter passes add the two samples of each symmetric tap pair before multiplying and
+    // leave out tap 0, whose window is zero.
     uint32_t seed = 5;
     for (int i = 0; i < 2000; ++i)
     {
@@ -269,12 +284,13 @@ TEST(NotePanner, ShadowTapsAreSymmetricAboutTheCentre)
         const NotePanner::Taps t = NotePanner::designShadow(theta, rate);
         for (size_t m = 1; m < 16; ++m)
             ASSERT_EQ(t[16 - m], t[16 + m]) << theta << " " << rate << " " << m;
+        ASSERT_EQ(t[0], 0.0f) << theta << " " << rate;
     }
 }
 
 TEST(NotePanner, OnlyTheFarEarIsShadowed)
 {
-    NotePanner p;
+    NotePanner p = makePanner();
     // 6 kHz: eight samples per cycle, so the sampled peaks reach 1.
     const std::vector<float> in = sine(40, 6000.0, 48000.0);
     const Stereo right = renderStill(p, in, 1.0f, -1.0f);
@@ -290,8 +306,7 @@ TEST(NotePanner, OnlyTheFarEarIsShadowed)
 TEST(NotePanner, PositionJumpCrossFadesWithoutAClick)
 {
     const double rate = 48000.0;
-    NotePanner p;
-    p.prepare(rate);
+    NotePanner p = makePanner(rate);
     // A 200 Hz tone at full left, then at full right from block 10 on.
     const std::vector<float> in = sine(40, 200.0, rate);
     const Stereo out = render(
@@ -310,8 +325,7 @@ TEST(NotePanner, PositionJumpCrossFadesWithoutAClick)
     }
 
     // Once settled, the ears have swapped roles: the left ear hears the tone later.
-    NotePanner ref;
-    ref.prepare(rate);
+    NotePanner ref = makePanner(rate);
     const Stereo settled = renderStill(ref, in, 1.0f, -1.0f);
     for (size_t i = 14 * kBlock; i < in.size(); ++i)
     {
@@ -325,7 +339,7 @@ TEST(NotePanner, FilterCrossFadesFromOldToNewAcrossTheBlock)
     // A 6 kHz tone at full right (left ear shadowed: nearly silent), then straight ahead from
     // block 10 (left ear open). The left ear brightens through block 10 and stays bright.
     const std::vector<float> in = sine(16, 6000.0, 48000.0);
-    NotePanner p;
+    NotePanner p = makePanner();
     const Stereo out = render(
         p, in, [](size_t b) { return b < 10 ? 1.0f : 0.0f; }, [](size_t) { return -1.0f; });
     const auto peakIn = [&](size_t from, size_t to)
@@ -342,54 +356,162 @@ TEST(NotePanner, FilterCrossFadesFromOldToNewAcrossTheBlock)
     EXPECT_GT(peakIn(jump + kBlock, jump + 3 * kBlock), 0.99); // the new filter alone
 }
 
-// Runs the panners on AVX2 code or on the baseline code until destroyed.
-struct CodePath
+using test::CodePath;
+
+// Block motions for the tolerance tests: position per block index.
+struct Motion
 {
-    explicit CodePath(bool wide) { NotePanner::useWideCode(wide); }
-    ~CodePath() { NotePanner::useWideCode(true); }
+    const char* name;
+    float (*x)(int block);
 };
 
-// The panner written the plain way: one sample at a time, a rolling history with each
-// sample stored twice, a dot product per filter and sample, the filters taken from
-// designShadow as they are needed. The block-wise panner must give the same bits.
-class PlainPanner
+const Motion kMotions[] = {
+    {"still at the side", [](int) { return 0.83f; }},
+    {"still at the centre", [](int) { return 0.0f; }},
+    {"slow", [](int b) { return 0.95f * static_cast<float>(std::sin(0.004 * b)); }},
+    {"fast", [](int b) { return static_cast<float>(std::sin(0.07 * b)); }},
+    {"faster than the polynomial glide", [](int b) { return static_cast<float>(std::sin(0.2 * b)); }},
+    {"jumps from side to side", [](int b) { return b % 2 == 0 ? -1.0f : 1.0f; }},
+    {"jumps anywhere",
+     [](int b)
+     {
+         uint32_t s = static_cast<uint32_t>(b) * 2654435761u;
+         s ^= s >> 13;
+         s *= 1664525u;
+         return static_cast<float>(s >> 8) / 8388608.0f - 1.0f;
+     }},
+    {"still, slow and jumping by turns",
+     [](int b)
+     {
+         const int phase = b / 16 % 3;
+         return phase == 0 ? 0.4f : (phase == 1 ? 0.4f - 0.01f * static_cast<float>(b % 16) : -0.7f);
+     }},
+};
+
+TEST(NotePanner, InterauralDelaysFollowTheFormulaWithinATenThousandthOfASample)
+{
+    for (SimdLevel level : test::levelsHere())
+        for (double rate : {44100.0, 48000.0, 96000.0})
+        {
+            SCOPED_TRACE(::testing::Message() << rate << test::levelName(level));
+            const CodePath path(level);
+            const NotePanner probe = makePanner(rate);
+            const int maxDelay = probe.delayLineLength() - 2;
+            for (const Motion& m : kMotions)
+            {
+                SCOPED_TRACE(m.name);
+                double worst = 0.0;
+                for (int b = 1; b < 400; ++b)
+                {
+                    const float from = m.x(b - 1), to = m.x(b);
+                    float left[kBlock], right[kBlock];
+                    NotePanner::glideDelays(from, to, rate, maxDelay, left, right);
+                    for (int j = 0; j < kBlock; ++j)
+                    {
+                        const double f = (j + 1) / 32.0;
+                        const double t =
+                            test::referenceDelay((from + f * (static_cast<double>(to) - from)) * kPi / 2.0, rate);
+                        worst = std::max(worst, std::fabs(left[j] - std::clamp(t, 1.0, maxDelay + 0.0)));
+                        worst = std::max(worst, std::fabs(right[j] - std::clamp(-t, 1.0, maxDelay + 0.0)));
+                    }
+                }
+                EXPECT_LE(worst, 1e-5);
+            }
+            // An unmoved source keeps the delays of its position.
+            for (float x : {-1.0f, -0.37f, 0.0f, 0.5f, 1.0f})
+            {
+                NotePanner p = makePanner(rate);
+                renderStill(p, impulse(3), x, 0.0f);
+                const double t = test::referenceDelay(x * kPi / 2.0, rate);
+                EXPECT_NEAR(p.leftDelaySamples(), std::max(t, 1.0), 1e-5) << x;
+                EXPECT_NEAR(p.rightDelaySamples(), std::max(-t, 1.0), 1e-5) << x;
+            }
+        }
+}
+
+TEST(NotePanner, OutputStaysWithinMinus95DbOfTheDoublePrecisionRecipe)
+{
+    // Full-scale white noise and a full-scale 15 kHz sine through every kind of motion, with
+    // the distance changing now and then; the largest difference to the recipe evaluated in
+    // double precision must stay below -95 dBFS.
+    const double limit = std::pow(10.0, -95.0 / 20.0);
+    constexpr int kBlocks = 300;
+    for (SimdLevel level : test::levelsHere())
+        for (double rate : {44100.0, 48000.0, 96000.0})
+            for (bool noise : {true, false})
+            {
+                SCOPED_TRACE(::testing::Message() << rate << test::levelName(level) << (noise ? " noise" : " 15 kHz"));
+                const CodePath path(level);
+                std::vector<float> in = sine(kBlocks, 15000.0, rate);
+                if (noise)
+                {
+                    uint32_t seed = 2024;
+                    for (float& v : in)
+                    {
+                        seed = seed * 1664525u + 1013904223u;
+                        v = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
+                    }
+                }
+                for (const Motion& m : kMotions)
+                {
+                    SCOPED_TRACE(m.name);
+                    NotePanner p = makePanner(rate);
+                    test::ReferencePanner ref(rate);
+                    float l[kBlock], r[kBlock];
+                    double rl[kBlock], rr[kBlock];
+                    double worst = 0.0;
+                    for (int b = 0; b < kBlocks; ++b)
+                    {
+                        const float x = m.x(b);
+                        const float d = b % 50 < 25 ? -0.6f : 0.4f;
+                        const float* block = in.data() + static_cast<size_t>(b * kBlock);
+                        p.process(block, l, r, x, d);
+                        ref.process(block, rl, rr, x, d);
+                        for (int j = 0; j < kBlock; ++j)
+                            worst = std::max({worst, std::fabs(l[j] - rl[j]), std::fabs(r[j] - rr[j])});
+                    }
+                    EXPECT_LE(worst, limit) << 20.0 * std::log10(worst) << " dBFS";
+                }
+            }
+}
+
+// The panner written the plain way in float, one sample at a time, for a source that does not
+// move: a rolling history with each sample stored twice, a dot product per filter and sample,
+// the filter from designShadow, the delay from the float sine, a circular delay line. A note that
+// never moves is panned to the bit as this recipe pans it.
+class PlainStillPanner
 {
 public:
-    explicit PlainPanner(double rate) : sampleRate(rate)
+    PlainStillPanner(double rate, float x) : sampleRate(rate), x(x)
     {
         const size_t n = static_cast<size_t>(std::ceil(rate * 0.002)) + 4;
         lineL.assign(n, 0.0f);
         lineR.assign(n, 0.0f);
+        Taps identity{};
+        identity[16] = 1.0f;
+        const float halfPi = 3.14159265358979323846f * 0.5f;
+        const auto shadow = [&](float theta) { return NotePanner::designShadow(theta, static_cast<float>(rate)); };
+        tapsL = x >= 0.0f ? shadow(x * halfPi) : identity;
+        tapsR = x < 0.0f ? shadow(-x * halfPi) : identity;
+        const float theta = x * halfPi;
+        const double t = (blockSine(theta) + theta) * 0.00026239068 * rate;
+        delayL = static_cast<float>(std::clamp(t, 1.0, static_cast<double>(n) - 2.0));
+        delayR = static_cast<float>(std::clamp(-t, 1.0, static_cast<double>(n) - 2.0));
     }
 
-    void process(const float* in, float* outL, float* outR, float x, float d)
+    void process(const float* in, float* outL, float* outR, float d)
     {
-        const float halfPi = 3.14159265358979323846f * 0.5f;
         if (!started)
         {
-            prevX = x;
             prevD = d;
-            choose(x, oldL, oldR);
-            oldLIdentity = x < 0.0f;
-            oldRIdentity = x >= 0.0f;
             started = true;
         }
-        Taps newL, newR;
-        choose(x, newL, newR);
         const float gA = 1.0f / (prevD + 2.0f), gB = 1.0f / (d + 2.0f);
-        const int n = static_cast<int>(lineL.size());
         for (int j = 0; j < 32; ++j)
         {
             const float f = static_cast<float>(j + 1) / 32.0f;
-            const float theta = (prevX + f * (x - prevX)) * halfPi;
-            const double t = (blockSine(theta) + theta) * 0.00026239068 * sampleRate;
-            const float delayL = static_cast<float>(std::clamp(t, 1.0, n - 2.0));
-            const float delayR = static_cast<float>(std::clamp(-t, 1.0, n - 2.0));
-            const float s = (gA + f * (gB - gA)) * in[j];
-            history[w] = history[w + 32] = s;
+            history[w] = history[w + 32] = (gA + f * (gB - gA)) * in[j];
             const float centre = history[w + 16];
-            // Taps are symmetric about tap 16 (checked on their own in
-            // ShadowTapsAreSymmetricAboutTheCentre): tap 16 + m and tap 16 - m share one product.
             const auto fir = [&](const Taps& taps)
             {
                 float acc = history[w + 16] * taps[16];
@@ -397,19 +519,12 @@ public:
                     acc += (history[w + 16 - m] + history[w + 16 + m]) * taps[static_cast<size_t>(16 + m)];
                 return acc + history[w + 32] * taps[0];
             };
-            const float oL = oldLIdentity ? centre : fir(oldL);
-            const float nL = x >= 0.0f ? fir(newL) : centre;
-            const float oR = oldRIdentity ? centre : fir(oldR);
-            const float nR = x < 0.0f ? fir(newR) : centre;
+            const float l = x >= 0.0f ? fir(tapsL) : centre;
+            const float r = x < 0.0f ? fir(tapsR) : centre;
             w = (w + 1) % 32;
-            outL[j] = tap(lineL, posL, delayL, nL * f + (1.0f - f) * oL);
-            outR[j] = tap(lineR, posR, delayR, nR * f + (1.0f - f) * oR);
+            outL[j] = tap(lineL, posL, delayL, l * f + (1.0f - f) * l);
+            outR[j] = tap(lineR, posR, delayR, r * f + (1.0f - f) * r);
         }
-        oldL = newL;
-        oldR = newR;
-        oldLIdentity = x < 0.0f;
-        oldRIdentity = x >= 0.0f;
-        prevX = x;
         prevD = d;
     }
 
@@ -430,74 +545,49 @@ private:
         return (1.0f - frac) * a0 + frac * a1;
     }
 
-    // The filter design has a test of its own against the formula (ShadowDesignFollowsTheWindowedSinc).
-    Taps design(float theta) const { return NotePanner::designShadow(theta, static_cast<float>(sampleRate)); }
-
-    void choose(float x, Taps& l, Taps& r) const
-    {
-        const float halfPi = 3.14159265358979323846f * 0.5f;
-        Taps identity{};
-        identity[16] = 1.0f;
-        l = x >= 0.0f ? design(x * halfPi) : identity;
-        r = x < 0.0f ? design(-x * halfPi) : identity;
-    }
-
     double sampleRate;
-    float prevX = 0.0f, prevD = 0.0f;
+    float x;
+    Taps tapsL{}, tapsR{};
+    float delayL = 1.0f, delayR = 1.0f, prevD = 0.0f;
     bool started = false;
-    Taps oldL{}, oldR{};
-    bool oldLIdentity = false, oldRIdentity = true;
     float history[64] = {};
     int w = 0;
     std::vector<float> lineL, lineR;
     int posL = 0, posR = 0;
 };
 
-TEST(NotePanner, BlockProcessingGivesTheSameBitsAsThePlainWay)
+TEST(NotePanner, AnUnmovedSourceGetsTheBitsOfThePlainFloatRecipe)
 {
-    for (bool wide : {true, false})
-        for (double rate : {48000.0, 8000.0, 44100.0})
-        {
-            SCOPED_TRACE(::testing::Message() << rate << (wide ? " wide" : " baseline"));
-            const CodePath path(wide);
-            uint32_t seed = 777;
-            const auto next = [&seed]
+    for (SimdLevel level : test::levelsHere())
+        for (double rate : {48000.0, 44100.0, 96000.0, 8000.0})
+            for (float x : {0.0f, -1.0f, 1.0f, 0.37f, -0.83f, 0.999f})
             {
-                seed = seed * 1664525u + 1013904223u;
-                return static_cast<float>(seed >> 8) / 8388608.0f - 1.0f; // -1 .. 1
-            };
-            NotePanner fast;
-            fast.prepare(rate);
-            PlainPanner plain(rate);
-            float x = 0.3f, d = -0.5f;
-            std::array<float, kBlock> in{}, fl{}, fr{}, pl{}, pr{};
-            for (int b = 0; b < 300; ++b)
-            {
-                // Still stretches, slow motion, jumps, and the exact centre.
-                const int kind = b / 20 % 4;
-                if (kind == 1)
-                    x = std::clamp(x + 0.05f * next(), -1.0f, 1.0f);
-                else if (kind == 2)
-                    x = next();
-                else if (kind == 3)
-                    x = (b % 2) ? 0.0f : -1.0f;
-                d = b % 7 == 0 ? next() : d;
-                for (float& v : in)
-                    v = next();
-                fast.process(in.data(), fl.data(), fr.data(), x, d);
-                plain.process(in.data(), pl.data(), pr.data(), x, d);
-                for (int j = 0; j < kBlock; ++j)
+                SCOPED_TRACE(::testing::Message() << rate << " x " << x << test::levelName(level));
+                const CodePath path(level);
+                NotePanner fast = makePanner(rate);
+                PlainStillPanner plain(rate, x);
+                uint32_t seed = 4321;
+                std::array<float, kBlock> in{}, fl{}, fr{}, pl{}, pr{};
+                float d = -0.4f;
+                for (int b = 0; b < 120; ++b)
                 {
-                    ASSERT_EQ(fl[static_cast<size_t>(j)], pl[static_cast<size_t>(j)]) << b << " " << j;
-                    ASSERT_EQ(fr[static_cast<size_t>(j)], pr[static_cast<size_t>(j)]) << b << " " << j;
+                    for (float& v : in)
+                    {
+                        seed = seed * 1664525u + 1013904223u;
+                        v = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
+                    }
+                    d = b % 11 == 0 ? -d * 0.9f : d; // the distance may change while the place holds
+                    fast.process(in.data(), fl.data(), fr.data(), x, d);
+                    plain.process(in.data(), pl.data(), pr.data(), d);
+                    ASSERT_EQ(0, std::memcmp(fl.data(), pl.data(), sizeof fl)) << "block " << b;
+                    ASSERT_EQ(0, std::memcmp(fr.data(), pr.data(), sizeof fr)) << "block " << b;
                 }
             }
-        }
 }
 
-TEST(NotePanner, WideAndBaselineCodeGiveTheSameBits)
+TEST(NotePanner, EveryInstructionSetGivesTheSameBits)
 {
-    if (!NotePanner::useWideCode(true))
+    if (cpuSimdLevel() == SimdLevel::baseline)
         GTEST_SKIP() << "this processor runs the baseline code only";
 
     struct Run
@@ -505,9 +595,9 @@ TEST(NotePanner, WideAndBaselineCodeGiveTheSameBits)
         std::vector<NotePanner::Taps> designs;
         std::vector<float> delays, outL, outR;
     };
-    const auto run = [](bool wide)
+    const auto run = [](SimdLevel level)
     {
-        const CodePath path(wide);
+        const CodePath path(level);
         Run r;
         uint32_t seed = 31337;
         const auto next = [&seed]
@@ -523,28 +613,38 @@ TEST(NotePanner, WideAndBaselineCodeGiveTheSameBits)
             r.delays.insert(r.delays.end(), dl, dl + kBlock);
             r.delays.insert(r.delays.end(), dr, dr + kBlock);
         }
-        NotePanner p;
-        float x = 0.0f;
-        std::array<float, kBlock> in{}, l{}, rr{};
-        for (int b = 0; b < 200; ++b)
+        // One panner with the table, one designing its own filters.
+        NotePanner tabled = makePanner(44100.0), own;
+        own.prepare(44100.0);
+        for (NotePanner* p : {&tabled, &own})
         {
-            x = b % 40 < 20 ? std::clamp(x + 0.1f * next(), -1.0f, 1.0f) : (b % 3 ? x : next());
-            for (float& v : in)
-                v = next();
-            p.process(in.data(), l.data(), rr.data(), x, next());
-            r.outL.insert(r.outL.end(), l.begin(), l.end());
-            r.outR.insert(r.outR.end(), rr.begin(), rr.end());
+            float x = 0.0f;
+            std::array<float, kBlock> in{}, l{}, rr{};
+            for (int b = 0; b < 200; ++b)
+            {
+                x = b % 40 < 20 ? std::clamp(x + 0.1f * next(), -1.0f, 1.0f) : (b % 3 ? x : next());
+                for (float& v : in)
+                    v = next();
+                p->process(in.data(), l.data(), rr.data(), x, next());
+                r.outL.insert(r.outL.end(), l.begin(), l.end());
+                r.outR.insert(r.outR.end(), rr.begin(), rr.end());
+            }
         }
         return r;
     };
-    const Run wide = run(true), narrow = run(false);
-    ASSERT_EQ(wide.designs.size(), narrow.designs.size());
-    for (size_t i = 0; i < wide.designs.size(); ++i)
-        ASSERT_EQ(0, std::memcmp(wide.designs[i].data(), narrow.designs[i].data(), sizeof(NotePanner::Taps)))
-            << i;
-    ASSERT_EQ(0, std::memcmp(wide.delays.data(), narrow.delays.data(), wide.delays.size() * sizeof(float)));
-    ASSERT_EQ(0, std::memcmp(wide.outL.data(), narrow.outL.data(), wide.outL.size() * sizeof(float)));
-    ASSERT_EQ(0, std::memcmp(wide.outR.data(), narrow.outR.data(), wide.outR.size() * sizeof(float)));
+    const Run narrow = run(SimdLevel::baseline);
+    for (SimdLevel level : test::levelsHere())
+    {
+        SCOPED_TRACE(test::levelName(level));
+        const Run wide = run(level);
+        ASSERT_EQ(wide.designs.size(), narrow.designs.size());
+        for (size_t i = 0; i < wide.designs.size(); ++i)
+            ASSERT_EQ(0, std::memcmp(wide.designs[i].data(), narrow.designs[i].data(), sizeof(NotePanner::Taps)))
+                << i;
+        ASSERT_EQ(0, std::memcmp(wide.delays.data(), narrow.delays.data(), wide.delays.size() * sizeof(float)));
+        ASSERT_EQ(0, std::memcmp(wide.outL.data(), narrow.outL.data(), wide.outL.size() * sizeof(float)));
+        ASSERT_EQ(0, std::memcmp(wide.outR.data(), narrow.outR.data(), wide.outR.size() * sizeof(float)));
+    }
 }
 
 TEST(NotePanner, ResetStartsLikeANewPanner)
@@ -560,10 +660,10 @@ TEST(NotePanner, ResetStartsLikeANewPanner)
         }
         return v;
     }();
-    NotePanner used;
+    NotePanner used = makePanner();
     renderStill(used, noise, -0.8f, 0.5f);
     used.reset();
-    NotePanner fresh;
+    NotePanner fresh = makePanner();
     const Stereo a = renderStill(used, noise, 0.4f, -0.2f);
     const Stereo b = renderStill(fresh, noise, 0.4f, -0.2f);
     EXPECT_EQ(a.left, b.left);

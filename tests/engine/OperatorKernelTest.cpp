@@ -3,11 +3,14 @@
 
 #include "engine/OperatorKernel.h"
 
+#include "CodePath.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -619,6 +622,188 @@ TEST_F(OperatorKernel, ModulatorReadingAnEmptyBusRunsWithoutInput)
     AlgFeedback none;
     EXPECT_EQ(p.bus1, runKernel(OpKernel::pureSine, ref, none));
     EXPECT_EQ(p.output, FmBlock{});
+}
+
+// --- Arrangements of the pass ---------------------------------------------------------------
+
+// The pass as a plain loop over the columns on the baseline code, each kernel run over the whole
+// block in turn: the reference for the AVX2 kernels and for two notes run side by side.
+void plainPass(int algorithm, Ops& ops, AlgFeedback& alg, FmBlock& bus1, FmBlock& bus2, int32_t* output,
+               int32_t* const* columnDest)
+{
+    const kf::test::CodePath baseline(kf::SimdLevel::baseline);
+    const auto& row = kf::AlgorithmTable::row(algorithm);
+    int32_t* const buffers[3] = {output, bus1.data(), bus2.data()};
+    bool hasContent[3] = {true, false, false};
+    for (int c = 0; c < 6; ++c)
+    {
+        const int32_t cell = row[static_cast<size_t>(c)];
+        const int out = kf::AlgorithmTable::outputOf(cell);
+        const bool add = kf::AlgorithmTable::addsOf(cell);
+        const int in = kf::AlgorithmTable::inputOf(cell);
+        OpState& op = ops[static_cast<size_t>(c)];
+        int32_t* separate = (columnDest != nullptr && out == 0) ? columnDest[c] : nullptr;
+        if (op.gain0 < kf::kSilentGain && op.gain1 < kf::kSilentGain)
+        {
+            if (!add)
+                hasContent[out] = false;
+        }
+        else
+        {
+            const bool inputActive = in != 0 && hasContent[in];
+            const bool algFeedback = !inputActive && kf::AlgorithmTable::feedbackOf(cell) == 3 && alg.shift < 16;
+            kf::runOperatorKernel(kf::chooseKernel(op, inputActive, algFeedback), op, alg,
+                                  inputActive ? buffers[in] : nullptr, algFeedback,
+                                  separate != nullptr ? separate : buffers[out], add && hasContent[out] && !separate);
+            hasContent[out] = true;
+        }
+        op.phase = static_cast<int32_t>(static_cast<uint32_t>(op.phase) + 64u * static_cast<uint32_t>(op.freq));
+    }
+}
+
+// A note's whole pass state, made up from a seed: gains from silent through the usual range to
+// the int32 extremes, mostly sine waves, feedback of either kind now and then.
+struct NoteRig
+{
+    int algorithm = 0;
+    Ops ops{};
+    AlgFeedback alg;
+    FmBlock bus1{}, bus2{}, output{};
+    std::array<FmBlock, 6> carriers{};
+    int32_t* dest[6] = {};
+    bool separate = false;
+
+    explicit NoteRig(uint32_t seed)
+    {
+        uint32_t r = seed;
+        const auto next = [&r]
+        {
+            r = r * 1664525u + 1013904223u;
+            return r;
+        };
+        const auto gainOf = [&](uint32_t pick)
+        {
+            switch (pick % 8)
+            {
+            case 0: return static_cast<int32_t>(next() % kf::kSilentGain);
+            case 1: return kMax32 - static_cast<int32_t>(next() % 100);
+            case 2: return static_cast<int32_t>(next());
+            default: return static_cast<int32_t>(next() % (1u << 26));
+            }
+        };
+        algorithm = static_cast<int>(next() % 32);
+        alg = AlgFeedback{next() % 3 == 0 ? kf::kFeedbackOff : static_cast<int32_t>(1 + next() % 7),
+                          static_cast<int32_t>(next() % 2000000) - 1000000, static_cast<int32_t>(next() % 2000000) - 1000000};
+        for (size_t c = 0; c < 6; ++c)
+        {
+            OpState& op = ops[c];
+            kf::startOperator(op, static_cast<int>(c), next() % 5 == 0 ? static_cast<int>(next() % 10) : 0,
+                              next() % 6 == 0 ? static_cast<int>(1 + next() % 7) : 0);
+            op.gain0 = gainOf(next());
+            op.gain1 = next() % 4 == 0 ? op.gain0 : gainOf(next());
+            op.freq = static_cast<int32_t>(next() % (1u << 22));
+            op.phase = static_cast<int32_t>(next());
+            dest[c] = carriers[c].data();
+        }
+        separate = next() % 2 == 0;
+    }
+
+    int32_t* const* destinations() { return separate ? dest : nullptr; }
+    kf::OperatorPass pass() { return {algorithm, &ops, &alg, &bus1, &bus2, output.data(), destinations()}; }
+    void clear()
+    {
+        output.fill(0);
+        for (auto& b : carriers)
+            b.fill(0);
+    }
+};
+
+void expectSameRig(const NoteRig& a, const NoteRig& b, const char* what)
+{
+    ASSERT_EQ(a.output, b.output) << what;
+    ASSERT_EQ(a.bus1, b.bus1) << what;
+    ASSERT_EQ(a.bus2, b.bus2) << what;
+    ASSERT_EQ(a.carriers, b.carriers) << what;
+    ASSERT_EQ(0, std::memcmp(a.ops.data(), b.ops.data(), sizeof(Ops))) << what;
+    ASSERT_EQ(a.alg.hist0, b.alg.hist0) << what;
+    ASSERT_EQ(a.alg.hist1, b.alg.hist1) << what;
+}
+
+TEST_F(OperatorKernel, WideSineKernelsGiveTheBitsOfTheBaselineKernels)
+{
+    uint32_t r = 99;
+    const auto next = [&r]
+    {
+        r = r * 1664525u + 1013904223u;
+        return r;
+    };
+    for (int round = 0; round < 3000; ++round)
+    {
+        OpState op = unityOp(static_cast<int32_t>(next()), static_cast<int32_t>(next()));
+        // Every gain from 0 up to where the wide kernels hand over to the plain ones, and beyond.
+        op.gain0 = round % 10 == 0 ? kMax32 - static_cast<int32_t>(next() % 200) : static_cast<int32_t>(next() >> 1);
+        op.gain1 = round % 7 == 0 ? kMax32 - static_cast<int32_t>(next() % 200) : static_cast<int32_t>(next() >> 1);
+        FmBlock input{};
+        for (int32_t& v : input)
+            v = static_cast<int32_t>(next());
+        for (OpKernel k : {OpKernel::pureSine, OpKernel::modulatedSine})
+            for (bool add : {false, true})
+            {
+                FmBlock wide{}, narrow{};
+                wide.fill(static_cast<int32_t>(round));
+                narrow = wide;
+                AlgFeedback alg;
+                OpState a = op, b = op;
+                {
+                    const kf::test::CodePath path(kf::cpuSimdLevel());
+                    kf::runOperatorKernel(k, a, alg, input.data(), false, wide.data(), add);
+                }
+                {
+                    const kf::test::CodePath path(kf::SimdLevel::baseline);
+                    kf::runOperatorKernel(k, b, alg, input.data(), false, narrow.data(), add);
+                }
+                ASSERT_EQ(wide, narrow) << "round " << round << " kernel " << static_cast<int>(k) << " add " << add;
+            }
+    }
+}
+
+TEST_F(OperatorKernel, SineTableDeltasFitThirtyTwoBitInterpolation)
+{
+    // The wide kernels form delta × fraction (14 bits) in 32 bits.
+    const auto& t = kf::fmTables().sine;
+    for (size_t k = 0; k < t.size(); k += 2)
+        ASSERT_LT(static_cast<int64_t>(std::abs(t[k])) * 16383, int64_t{1} << 31) << k / 2;
+}
+
+TEST_F(OperatorKernel, PassesAloneAndInPairsGiveTheBitsOfThePlainLoop)
+{
+    // Two notes over several blocks: each through the plain loop, alone through renderOperators,
+    // and together through renderOperatorPair, on either code path.
+    for (uint32_t seed = 1; seed <= 1500; ++seed)
+        for (kf::SimdLevel level : kf::test::levelsHere())
+        {
+            NoteRig plainA(seed), plainB(seed * 7919u), aloneA(seed), aloneB(seed * 7919u), pairA(seed),
+                pairB(seed * 7919u);
+            for (int block = 0; block < 3; ++block)
+            {
+                for (NoteRig* rig : {&plainA, &plainB, &aloneA, &aloneB, &pairA, &pairB})
+                    rig->clear();
+                plainPass(plainA.algorithm, plainA.ops, plainA.alg, plainA.bus1, plainA.bus2, plainA.output.data(),
+                          plainA.destinations());
+                plainPass(plainB.algorithm, plainB.ops, plainB.alg, plainB.bus1, plainB.bus2, plainB.output.data(),
+                          plainB.destinations());
+                const kf::test::CodePath path(level);
+                kf::renderOperators(aloneA.pass());
+                kf::renderOperators(aloneB.pass());
+                kf::renderOperatorPair(pairA.pass(), pairB.pass());
+                SCOPED_TRACE(::testing::Message() << "seed " << seed << " block " << block
+                                                  << kf::test::levelName(level));
+                expectSameRig(aloneA, plainA, "alone A");
+                expectSameRig(aloneB, plainB, "alone B");
+                expectSameRig(pairA, plainA, "pair A");
+                expectSameRig(pairB, plainB, "pair B");
+            }
+        }
 }
 
 // --- Bad input ------------------------------------------------------------------------------

@@ -77,7 +77,7 @@ TEST(ImportedVoice, StatePropertyPublishesAndClears)
     EXPECT_FALSE(processor.hasImportedVoice());
 }
 
-TEST(ImportedVoice, ReaderNeverSeesAHalfWrittenRecord)
+TEST(ImportedVoiceThreads, ReaderNeverSeesAHalfWrittenRecord)
 {
     // Every published record is uniform (all bytes equal); a torn read would mix two of them.
     kf::ImportedVoice handover;
@@ -103,18 +103,20 @@ TEST(ImportedVoice, ReaderNeverSeesAHalfWrittenRecord)
     VoiceParams snapshot;
     bool valid = false;
     int checked = 0;
-    for (int reads = 0; reads < 200000 || published.load() < 2000 || checked < 1000; ++reads)
+    int torn = -1; // the read that saw a mixed record, if any
+    for (int reads = 0; torn < 0 && (reads < 200000 || published.load() < 2000 || checked < 1000); ++reads)
     {
         const VoiceParams* v = handover.refresh(snapshot, valid);
         if (v == nullptr)
             continue;
-        const int8_t first = v->bytes[0];
         for (auto b : v->bytes)
-            ASSERT_EQ(b, first) << "torn record after " << checked << " reads";
+            if (b != v->bytes[0])
+                torn = checked;
         ++checked;
     }
     stop = true;
     writer.join();
+    EXPECT_EQ(torn, -1) << "torn record after " << torn << " reads";
     EXPECT_GT(checked, 0);
 }
 

@@ -207,4 +207,42 @@ TEST(SpaceEcho, LargeTempoChangeCrossfadesWithEqualPower)
     EXPECT_FALSE(echo.isCrossfading());
 }
 
+// A reset or a prepare at the same rate empties the lines whether the run before it was short
+// or long enough to wrap them, and a prepare at another rate sizes them anew.
+TEST(SpaceEcho, ResetAndPrepareEmptyWhatWasPlayed)
+{
+    struct Case
+    {
+        const char* name;
+        int playedExtra; // samples beyond one line length; negative: a short run
+        int restart;     // 0 reset, 1 prepare at 48 kHz, 2 prepare at 44.1 kHz
+    };
+    const Case cases[] = {
+        {"short run, reset", -190000, 0},      {"wrapped run, reset", 5000, 0},
+        {"short run, prepare", -190000, 1},    {"wrapped run, prepare", 5000, 1},
+        {"wrapped run, other rate", 5000, 2},
+    };
+    for (const auto& c : cases)
+    {
+        kf::SpaceEcho echo;
+        echo.prepare(48000.0);
+        echo.setParameters(100.0f, 120.0);
+        std::vector<float> noise(static_cast<size_t>(echo.getLineLength() + c.playedExtra));
+        juce::Random random(5);
+        for (auto& x : noise)
+            x = random.nextFloat() - 0.5f;
+        runEcho(echo, noise, noise, 512, [&](int) { echo.setParameters(100.0f, 120.0); });
+
+        if (c.restart == 0)
+            echo.reset();
+        else
+            echo.prepare(c.restart == 1 ? 48000.0 : 44100.0);
+        // Two echo times of silence: anything left on a line would come back.
+        const std::vector<float> silence(40000, 0.0f);
+        const EchoRun r = runEcho(echo, silence, silence, 512, [&](int) { echo.setParameters(100.0f, 120.0); });
+        for (size_t i = 0; i < silence.size(); ++i)
+            ASSERT_TRUE(r.left[i] == 0.0f && r.right[i] == 0.0f) << c.name << ", sample " << i;
+    }
+}
+
 } // namespace

@@ -196,6 +196,26 @@ TEST(VoicePool, ReleaseTakesEffectAtTheNextEngineBlock)
     EXPECT_TRUE(v->released);
 }
 
+TEST(VoicePool, ReleasedSilentNotesEndAfterFourQuietEngineBlocks)
+{
+    // All operators off: every engine block is quiet. Released at once, the notes count quiet
+    // blocks from their first engine block (samples 0, 64, 128, 192); the slot ends at the first
+    // 32-sample boundary after the fourth, at sample 224. Two notes, so the pool starts their
+    // engine blocks together.
+    Pool p;
+    kf::SynthSettings s = p.synth.getSettings();
+    s.opOn.fill(false);
+    p.synth.setSettings(s);
+    p.on(60);
+    p.on(64);
+    p.off(60);
+    p.off(64);
+    p.render(224);
+    EXPECT_EQ(p.synth.activeVoiceCount(), 2);
+    p.render(1);
+    EXPECT_EQ(p.synth.activeVoiceCount(), 0);
+}
+
 TEST(VoicePool, ResetClearsEverything)
 {
     Pool p;

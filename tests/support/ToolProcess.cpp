@@ -3,13 +3,16 @@
 namespace kf::test
 {
 
-RunResult runTool(const juce::String& executable, const juce::StringArray& args)
+namespace
+{
+
+RunResult run(const juce::String& executable, const juce::StringArray& args, int streams)
 {
     juce::StringArray command{executable};
     command.addArray(args);
     juce::ChildProcess process;
     RunResult r;
-    if (!process.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+    if (!process.start(command, streams))
         return r;
     r.output = process.readAllProcessOutput();
     process.waitForProcessToFinish(60000);
@@ -21,6 +24,18 @@ RunResult runTool(const juce::String& executable, const juce::StringArray& args)
     // Windows tools end their lines with CRLF.
     r.output = r.output.replace("\r\n", "\n");
     return r;
+}
+
+} // namespace
+
+RunResult runTool(const juce::String& executable, const juce::StringArray& args)
+{
+    return run(executable, args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+}
+
+RunResult runToolStdout(const juce::String& executable, const juce::StringArray& args)
+{
+    return run(executable, args, juce::ChildProcess::wantStdOut);
 }
 
 } // namespace kf::test

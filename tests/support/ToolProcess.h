@@ -16,8 +16,15 @@ struct RunResult
 // Runs a tool of the build as a separate process, as a user would, and waits for it.
 RunResult runTool(const juce::String& executable, const juce::StringArray& args);
 
+// The same, keeping only what the tool printed on standard output (its standard error is
+// dropped).
+RunResult runToolStdout(const juce::String& executable, const juce::StringArray& args);
+
 // korva-render of this build.
 inline RunResult runRender(const juce::StringArray& args) { return runTool(KORVA_RENDER_EXE, args); }
+
+// korva-pack of this build.
+inline RunResult runPack(const juce::StringArray& args) { return runTool(KORVA_PACK_EXE, args); }
 
 // A fresh folder under a random name, deleted with the object. (Tests run as parallel
 // processes: a fixed name would let one test delete the folder another is still using.)

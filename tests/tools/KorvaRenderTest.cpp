@@ -48,24 +48,32 @@ TEST_F(KorvaRender, BadInputFailsWithOneLineAndNoFile)
     const char junk[] = "MThd\0\0\0\6\0\1\0\2\0\x60MTrk\0\0\0\xff\x90";
     damaged.replaceWithData(junk, sizeof(junk) - 1);
 
+    // A mistake in the command line itself: one line that names it, then the usage.
+    // An input that cannot be used: the one line alone.
     struct Case
     {
         juce::StringArray args;
         const char* mentions;
+        bool usage;
     };
     const Case cases[] = {
-        {{"--midi", path("missing.mid")}, "missing.mid"},
-        {{"--midi", damaged.getFullPathName()}, "damaged.mid"},
-        {{"--set", "no_such_param=1"}, "no_such_param"},
-        {{"--set", "tone=loud"}, "tone"},
-        {{"--rate", "7999"}, "--rate"},
-        {{"--rate", "400000"}, "--rate"},
-        {{"--rate", "fast"}, "--rate"},
-        {{"--block", "0"}, "--block"},
-        {{"--block", "65537"}, "--block"},
-        {{"--notes", "60:100:0"}, "60:100:0"},
-        {{"--notes", "200:100:0:1"}, "200:100:0:1"},
-        {{"--frobnicate"}, "--frobnicate"},
+        {{"--midi", path("missing.mid")}, "missing.mid", false},
+        {{"--midi", damaged.getFullPathName()}, "damaged.mid", false},
+        {{"--set", "no_such_param=1"}, "no_such_param", false},
+        {{"--set", "tone=loud"}, "tone", false},
+        {{"--set", "hold_move=circle"}, "ORBIT", false},
+        {{"--notes", "60:100:0"}, "60:100:0", false},
+        {{"--notes", "200:100:0:1"}, "200:100:0:1", false},
+        {{"--factory", "0"}, "1 to ", false},
+        {{"--rate", "7999"}, "--rate", true},
+        {{"--rate", "400000"}, "--rate", true},
+        {{"--rate", "fast"}, "--rate", true},
+        {{"--block", "0"}, "--block", true},
+        {{"--block", "65537"}, "--block", true},
+        {{"--set", "tone"}, "ID=VALUE", true},
+        {{"--factory", "2", "--preset", "x.kvfm"}, "only one", true},
+        {{"--factory-tour", "--type", "BELL"}, "--factory-tour", true},
+        {{"--frobnicate"}, "--frobnicate", true},
     };
     for (const auto& c : cases)
     {
@@ -75,8 +83,14 @@ TEST_F(KorvaRender, BadInputFailsWithOneLineAndNoFile)
         args.addArray(c.args);
         const RunResult r = runRender(args);
         EXPECT_EQ(r.exitCode, 2);
-        EXPECT_TRUE(r.output.contains(c.mentions)) << r.output;
-        EXPECT_EQ(r.output.trim().indexOfChar('\n'), -1) << "more than one line: " << r.output;
+        const auto lines = juce::StringArray::fromLines(r.output.trim());
+        EXPECT_TRUE(lines[0].startsWith("korva-render: ")) << r.output;
+        EXPECT_TRUE(lines[0].contains(c.mentions)) << r.output;
+        if (c.usage)
+            EXPECT_TRUE(lines[1].startsWith("usage: korva-render")) << r.output;
+        else
+            EXPECT_EQ(lines.size(), 1) << "more than one line: " << r.output;
+        EXPECT_TRUE(kf::test::runToolStdout(KORVA_RENDER_EXE, args).output.isEmpty()) << "errors go to stderr";
         EXPECT_FALSE(out.exists());
     }
 }

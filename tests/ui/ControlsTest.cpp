@@ -49,6 +49,15 @@ class Controls : public ::testing::Test
 protected:
     void SetUp() override { theme::loadThemeTypefaces(); }
     static void runMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil(30); }
+    // Runs the message loop until a condition holds (messages can be slow to come round, as
+    // under Wine), for at most two seconds.
+    template <typename Condition>
+    static bool runUntil(Condition done)
+    {
+        for (int i = 0; i < 100 && !done(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        return done();
+    }
 };
 
 TEST_F(Controls, ValueArcInTheStyleColourFromTheStartOfTheTravel)
@@ -172,7 +181,10 @@ TEST_P(KnobTextEntry, AppliesLimitsOrKeeps)
 
     field->setText(GetParam().typed, false);
     field->keyPressed(juce::KeyPress(GetParam().apply ? juce::KeyPress::returnKey : juce::KeyPress::escapeKey));
-    runMessages(); // the field reports its keys through messages
+    runUntil([&] { return !k->isEditingText(); }); // the field reports its keys through messages
+    const bool changes = GetParam().expected != 30.0;
+    runUntil([&] { return notifications == (changes ? 1 : 0) && parent.getNumChildComponents() == 1; });
+    runMessages();
     EXPECT_FALSE(k->isEditingText());
     EXPECT_EQ(k->getTextEntry(), nullptr);
     EXPECT_DOUBLE_EQ(k->getValue(), GetParam().expected);
@@ -231,7 +243,7 @@ TEST_F(Controls, ClickOutsideOrFocusLossApplies)
     k->beginTextEntry();
     k->getTextEntry()->setText("12", false);
     k->getTextEntry()->focusLost(juce::Component::focusChangedByMouseClick);
-    runMessages(); // the field reports its focus loss through a message
+    runUntil([&] { return !k->isEditingText(); }); // the field reports its focus loss through a message
     EXPECT_FALSE(k->isEditingText());
     EXPECT_DOUBLE_EQ(k->getValue(), 12.0);
 
@@ -281,7 +293,7 @@ TEST_F(Controls, LedButtonLampFollowsTheToggleState)
     EXPECT_GT(countPixels(on, {30, 5, 40, 20}, juce::Colour(0xfff0f0f0u), 30), 5);
     // Clicking toggles it, as its parameter attachment expects.
     b.triggerClick();
-    runMessages();
+    runUntil([&] { return !b.getToggleState(); });
     EXPECT_FALSE(b.getToggleState());
 }
 

@@ -181,15 +181,17 @@ TEST_F(XyPad, TheRingShowsTheBasePlaceAndFollowsAutomation)
     const float y0 = 1.0f - 153.5f / 204.0f;
     kf::test::RepaintProbe probe(pad);
     {
-        // Host automation arrives on another thread: the pad only posts a message there.
+        // Host automation arrives on the audio thread: the pad only raises a flag there and
+        // the next tick of the panel moves the ring.
         std::thread host([&] {
             setValue(kf::params::korvaX, x0);
             setValue(kf::params::korvaY, y0);
         });
         host.join();
     }
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(30);
     EXPECT_EQ(probe.count(), 0);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    pad.update(nullptr, 0, false);
     ASSERT_GE(probe.count(), 1);
     for (const auto& area : probe.areas)
         EXPECT_TRUE(pad.getBounds().contains(area)) << area.toString();
@@ -211,7 +213,7 @@ TEST_F(XyPad, TheRingShowsTheBasePlaceAndFollowsAutomation)
     // A change that leaves the ring where it is repaints nothing.
     probe.clear();
     setValue(kf::params::korvaX, x0);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(30);
+    pad.update(nullptr, 0, false);
     EXPECT_EQ(probe.count(), 0);
 }
 

@@ -127,4 +127,19 @@ EventList demoPhrase()
     return list;
 }
 
+EventList tourPhrase(bool low)
+{
+    // A held chord and two melody notes over it: enough to hear the attack, the body, the
+    // placement of the chord and the release. Basses play it an octave lower.
+    EventList list;
+    const int shift = low ? -12 : 0;
+    for (const int key : {48, 55, 64})
+        addNote(list, key + shift, 92, 0.0, 1.2);
+    addNote(list, 72 + shift, 104, 1.25, 0.25);
+    addNote(list, 67 + shift, 96, 1.55, 0.35);
+    list.firstTempo = 120.0;
+    sortEvents(list);
+    return list;
+}
+
 } // namespace kf::render

@@ -34,4 +34,7 @@ EventList readMidiFile(const juce::File& file);
 // The built-in demo phrase: a few bars that show off the instrument.
 EventList demoPhrase();
 
+// The phrase each preset plays in the factory tour (about two seconds); `low` for basses.
+EventList tourPhrase(bool low);
+
 } // namespace kf::render

@@ -79,8 +79,8 @@ juce::AudioBuffer<float> renderToBuffer(KorvaFmProcessor& processor, const Event
     return result;
 }
 
-bool renderToWav(KorvaFmProcessor& processor, const EventList& list, const RenderSettings& settings,
-                 const juce::File& file, juce::String& error)
+bool writeWav(const juce::File& file, double sampleRate, const std::function<bool(const BlockSink&)>& produce,
+              juce::String& error)
 {
     juce::TemporaryFile temp(file);
     {
@@ -91,17 +91,15 @@ bool renderToWav(KorvaFmProcessor& processor, const EventList& list, const Rende
             return false;
         }
         juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer(
-            wav.createWriterFor(stream.get(), settings.sampleRate, 2, 32, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(stream.get(), sampleRate, 2, 32, {}, 0));
         if (writer == nullptr)
         {
             error = "cannot create a WAV writer";
             return false;
         }
         stream.release(); // the writer owns the stream now
-        const bool ok = renderEvents(processor, list, settings,
-                                     [&](const juce::AudioBuffer<float>& block, int n)
-                                     { return writer->writeFromAudioSampleBuffer(block, 0, n); });
+        const bool ok = produce([&](const juce::AudioBuffer<float>& block, int n)
+                                { return writer->writeFromAudioSampleBuffer(block, 0, n); });
         if (!ok)
         {
             error = "write failed (disk full?)";
@@ -114,6 +112,13 @@ bool renderToWav(KorvaFmProcessor& processor, const EventList& list, const Rende
         return false;
     }
     return true;
+}
+
+bool renderToWav(KorvaFmProcessor& processor, const EventList& list, const RenderSettings& settings,
+                 const juce::File& file, juce::String& error)
+{
+    return writeWav(file, settings.sampleRate,
+                    [&](const BlockSink& sink) { return renderEvents(processor, list, settings, sink); }, error);
 }
 
 } // namespace kf::render

@@ -51,4 +51,9 @@ juce::AudioBuffer<float> renderToBuffer(KorvaFmProcessor& processor, const Event
 bool renderToWav(KorvaFmProcessor& processor, const EventList& events, const RenderSettings& settings,
                  const juce::File& file, juce::String& error);
 
+// Writes into a 32-bit float stereo WAV (through a temporary file) whatever `produce` hands to
+// the sink it is given; `produce` returns false when it could not finish.
+bool writeWav(const juce::File& file, double sampleRate, const std::function<bool(const BlockSink&)>& produce,
+              juce::String& error);
+
 } // namespace kf::render

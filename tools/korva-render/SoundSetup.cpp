@@ -1,5 +1,7 @@
 #include "tools/korva-render/SoundSetup.h"
 
+#include "tools/korva-render/ParameterList.h"
+
 #include "plugin/PluginState.h"
 #include "presets/Dx7Import.h"
 #include "presets/Dx7Presets.h"
@@ -63,6 +65,32 @@ PresetData presetFromSyx(const std::string& path, int voice)
     return presetFromDx7Voice(parsed.voices[static_cast<size_t>(voice - 1)], voice);
 }
 
+// The factory presets are the library's FACTORY section; the tool's library has no user folder,
+// so that section holds the built-in pack alone.
+int factoryIndexOf(const KfPresets& library, int number)
+{
+    const int count = library.factoryCount();
+    if (number < 1 || number > count)
+        throw UsageError("--factory", std::to_string(number) + " is not a factory preset: they are numbered 1 to " +
+                                          std::to_string(count) + " (korva-pack list --factory names them)");
+    return number - 1;
+}
+
+int factoryIndexOf(const KfPresets& library, const std::string& name)
+{
+    const auto wanted = juce::String::fromUTF8(name.c_str()).trim();
+    juce::StringArray names;
+    for (int i = 0; i < library.factoryCount(); ++i)
+        names.add(library.nameAt(i));
+    int index = names.indexOf(wanted);
+    if (index < 0)
+        index = names.indexOf(wanted, true);
+    if (index < 0)
+        throw UsageError("--factory-name", "'" + name + "' is not a factory preset; they are: " +
+                                               names.joinIntoString(", ").toStdString());
+    return index;
+}
+
 } // namespace
 
 bool setUpSound(KorvaFmProcessor& processor, const Options& options)
@@ -76,6 +104,10 @@ bool setUpSound(KorvaFmProcessor& processor, const Options& options)
         applyPresetSound(processor.getParameterState(), apply, presetFromPack(options.presetFile, options.presetIndex));
     else if (!options.syxFile.empty())
         applyPresetSound(processor.getParameterState(), apply, presetFromSyx(options.syxFile, options.syxVoice));
+    else if (options.factoryNumber)
+        processor.getPresets().load(factoryIndexOf(processor.getPresets(), *options.factoryNumber));
+    else if (!options.factoryName.empty())
+        processor.getPresets().load(factoryIndexOf(processor.getPresets(), options.factoryName));
 
     if (!options.typeName.empty())
     {
@@ -92,12 +124,13 @@ bool setUpSound(KorvaFmProcessor& processor, const Options& options)
 
     for (const auto& [id, text] : options.sets)
     {
-        if (processor.getParameterState().getParameter(juce::String(id)) == nullptr)
-            throw UsageError("--set " + id, "unknown parameter id");
-        double v = 0;
-        if (!parseDouble(text, v))
-            throw UsageError("--set " + id, "'" + text + "' is not a number");
-        processor.applyValues({{juce::String(id), static_cast<float>(v)}});
+        auto* parameter = processor.getParameterState().getParameter(juce::String(id));
+        if (parameter == nullptr)
+            throw UsageError("--set " + id, "unknown parameter id (korva-render --list-params lists them)");
+        const SetValue set = resolveSetValue(*parameter, text);
+        if (!set.note.empty())
+            std::cerr << "korva-render: " << set.note << "\n";
+        processor.applyValues({{juce::String(id), set.value}});
     }
     return stateAccepted;
 }

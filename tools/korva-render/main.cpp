@@ -1,6 +1,8 @@
 // korva-render: renders MIDI through the instrument's processor, headless, to a float WAV.
 
 #include "tools/korva-render/CommandLine.h"
+#include "tools/korva-render/FactoryTour.h"
+#include "tools/korva-render/ParameterList.h"
 #include "tools/korva-render/RenderSession.h"
 #include "tools/korva-render/SoundSetup.h"
 
@@ -9,10 +11,56 @@
 namespace
 {
 
+int renderTour(const kf::render::Options& options)
+{
+    using namespace kf::render;
+    RenderSettings settings;
+    settings.sampleRate = options.rate;
+    settings.blockSize = options.block;
+    settings.bpm = options.tempo.value_or(120.0);
+
+    KorvaFmProcessor processor{juce::File()};
+    std::vector<TourStop> stops;
+    const juce::File out = juce::File::getCurrentWorkingDirectory().getChildFile(options.outFile);
+    juce::String error;
+    if (!renderFactoryTour(processor, settings, out, stops, error))
+    {
+        std::cerr << "korva-render: " << options.outFile << ": " << error << "\n";
+        return 1;
+    }
+    for (const auto& stop : stops)
+    {
+        const int tenths = static_cast<int>(stop.startSeconds * 10.0 + 0.5);
+        std::cout << tenths / 600 << ":" << juce::String((tenths / 10) % 60).paddedLeft('0', 2) << "."
+                  << tenths % 10 << "\tF" << juce::String(stop.number).paddedLeft('0', 2) << "\t" << stop.name
+                  << "\t" << stop.category << "\n";
+    }
+    return 0;
+}
+
 int run(const std::vector<std::string>& args)
 {
     using namespace kf::render;
     const Options options = parseCommandLine(args);
+    if (options.help)
+    {
+        std::cout << kUsage << "\n" << kHelp;
+        return 0;
+    }
+    if (options.version)
+    {
+        std::cout << "korva-render " << KORVA_VERSION << "\n";
+        return 0;
+    }
+    if (options.listParams)
+    {
+        const KorvaFmProcessor processor{juce::File()};
+        std::cout << listParameters(processor);
+        return 0;
+    }
+
+    if (options.factoryTour)
+        return renderTour(options);
 
     EventList events;
     try
@@ -66,6 +114,8 @@ int main(int argc, char** argv)
     catch (const kf::render::UsageError& e)
     {
         std::cerr << "korva-render: " << e.what() << "\n";
+        if (e.showUsage)
+            std::cerr << kf::render::kUsage;
         return 2;
     }
 }

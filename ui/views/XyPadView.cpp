@@ -39,6 +39,13 @@ float limitedValue(float v, float lo, float hi)
     return v >= lo ? std::min(v, hi) : lo;
 }
 
+// Where the k-th place before the newest of a trail is stored (k = 0: the newest).
+size_t trailIndex(int writeIndex, int k)
+{
+    constexpr int n = XyPadView::kTrailLength;
+    return static_cast<size_t>(((writeIndex - 1 - k) % n + n) % n);
+}
+
 } // namespace
 
 XyPadView::XyPadView(juce::AudioProcessorValueTreeState& s) : state(s)
@@ -105,9 +112,7 @@ bool XyPadView::sameTrailPicture(const Trail& a, const Trail& b) const
         return false;
     for (int k = 0; k < a.count; ++k)
     {
-        const auto ia = static_cast<size_t>(((a.writeIndex - 1 - k) % kTrailLength + kTrailLength) % kTrailLength);
-        const auto ib = static_cast<size_t>(((b.writeIndex - 1 - k) % kTrailLength + kTrailLength) % kTrailLength);
-        if (a.points[ia] != b.points[ib])
+        if (a.points[trailIndex(a.writeIndex, k)] != b.points[trailIndex(b.writeIndex, k)])
             return false;
     }
     return true;
@@ -130,7 +135,7 @@ void XyPadView::update(const Dot* notes, int count, bool newShowTrails)
         for (int i = 0; i < kMaxDots; ++i)
         {
             const auto& old = trails[static_cast<size_t>(i)];
-            if (old.note == t.note && old.note >= 0 && i < dotCount)
+            if (old.note == t.note && old.note >= 0)
             {
                 t.points = old.points;
                 t.writeIndex = old.writeIndex;
@@ -147,6 +152,8 @@ void XyPadView::update(const Dot* notes, int count, bool newShowTrails)
     // have points behind their dots are switched, or (while they are shown) when a trail gains
     // or moves a point.
     bool changed = count != dotCount;
+    if (baseMoved.exchange(false, std::memory_order_acquire))
+        changed = changed || basePlace() != shownBase;
     for (int j = 0; j < count && !changed; ++j)
     {
         const auto sj = static_cast<size_t>(j);
@@ -199,7 +206,7 @@ void XyPadView::paint(juce::Graphics& g)
             // The k-th place before the newest fades with its age.
             for (int k = 1; k < t.count; ++k)
             {
-                const auto index = static_cast<size_t>(((t.writeIndex - 1 - k) % kTrailLength + kTrailLength) % kTrailLength);
+                const auto index = trailIndex(t.writeIndex, k);
                 const float alpha = std::clamp(trailAlpha * (1.0f - static_cast<float>(k) / kTrailLength), 0.0f, 1.0f);
                 const auto p = placeToPixel(t.points[index].x, t.points[index].y, w, h);
                 g.setColour(colour.withAlpha(static_cast<juce::uint8>(std::lround(255.0f * alpha))));
@@ -231,6 +238,9 @@ void XyPadView::setFromPosition(juce::Point<float> position)
         xParam->setValueNotifyingHost(xParam->convertTo0to1(place.x));
     if (yParam != nullptr)
         yParam->setValueNotifyingHost(yParam->convertTo0to1(place.y));
+    // A drag shows at once rather than on the next tick.
+    if (basePlace() != shownBase)
+        repaint();
 }
 
 void XyPadView::mouseDown(const juce::MouseEvent& e)
@@ -269,16 +279,8 @@ void XyPadView::endGesture()
 
 void XyPadView::parameterChanged(const juce::String&, float)
 {
-    // Any thread (host automation, presets): only post a message. The async updater keeps at
-    // most one pending and cancels it when the pad is destroyed.
-    triggerAsyncUpdate();
-}
-
-void XyPadView::handleAsyncUpdate()
-{
-    const auto place = basePlace();
-    if (place != shownBase)
-        repaint();
+    // Any thread (host automation on the audio thread, presets, a drag): a lock-free flag only.
+    baseMoved.store(true, std::memory_order_release);
 }
 
 int readSoundingNotes(const kf::FmSynth& synth, XyPadView::Dots& out)

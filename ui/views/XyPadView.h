@@ -17,9 +17,7 @@ namespace kf::ui
 // (`korva_x` left/right, `korva_y` distance, higher is farther); it draws that place as a white
 // ring and every sounding note as a dot at its current place, with a fading trail while
 // HOLD MOVE is on. Message thread only; the panel's refresh hands it the notes every tick.
-class XyPadView : public juce::Component,
-                  private juce::AudioProcessorValueTreeState::Listener,
-                  private juce::AsyncUpdater
+class XyPadView : public juce::Component, private juce::AudioProcessorValueTreeState::Listener
 {
 public:
     static constexpr int kMaxDots = 20;     // one per voice slot
@@ -49,7 +47,8 @@ public:
     ~XyPadView() override;
 
     // The notes of this tick (in voice-slot order, at most kMaxDots are taken) and whether
-    // HOLD MOVE is on. Trails follow a key from tick to tick. Repaints only when the picture
+    // HOLD MOVE is on. Trails follow a key from tick to tick; a base place moved since the last
+    // tick (by the host, a preset or a drag) moves the ring. Repaints only when the picture
     // changes.
     void update(const Dot* notes, int count, bool showTrails);
 
@@ -79,7 +78,6 @@ public:
 
 private:
     void parameterChanged(const juce::String& parameterId, float newValue) override;
-    void handleAsyncUpdate() override;
     void setFromPosition(juce::Point<float> position);
     void endGesture();
     bool sameTrailPicture(const Trail& a, const Trail& b) const;
@@ -89,6 +87,10 @@ private:
     juce::RangedAudioParameter* yParam = nullptr;
     std::atomic<float>* xValue = nullptr;
     std::atomic<float>* yValue = nullptr;
+    // Set by the parameter listener on whatever thread moved the base place (the audio thread
+    // under host automation, so nothing there may post a message or take a lock); the next
+    // tick looks at it.
+    std::atomic<bool> baseMoved{false};
 
     Dots dots{};
     int dotCount = 0;

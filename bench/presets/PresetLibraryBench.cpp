@@ -1,0 +1,101 @@
+// The preset library with a large user folder: 500 packs of 32 DX7 voices each (16,000 presets),
+// as a user who imported a few hundred banks has. Measures a rebuild of the list (what every
+// save, import and delete does) and loading one preset (every click in the preset bar).
+//   out/test/bench/korva_presets_bench
+#include "plugin/KorvaFmProcessor.h"
+#include "presets/Dx7Import.h"
+#include "presets/Dx7Presets.h"
+#include "presets/FileBytes.h"
+#include "presets/PackFile.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+
+constexpr int kPacks = 500;
+
+// A 32-voice bank of pseudo-random voice data with readable names, as the import converts it.
+std::vector<uint8_t> packOfBank(uint32_t seed)
+{
+    std::vector<uint8_t> bank(kf::kDx7BankFileSize);
+    bank[0] = 0xF0, bank[1] = 0x43, bank[2] = 0, bank[3] = 9, bank[4] = 0x20, bank[5] = 0;
+    uint32_t state = seed * 2654435761u + 12345u;
+    for (size_t i = 6; i < 6 + 4096; ++i)
+    {
+        state = state * 1664525u + 1013904223u;
+        bank[i] = static_cast<uint8_t>((state >> 16) & 0x7F);
+    }
+    for (int v = 0; v < 32; ++v)
+    {
+        const auto name = juce::String("B") + juce::String(seed) + "V" + juce::String(v);
+        for (int c = 0; c < 10; ++c)
+            bank[size_t(6 + 128 * v + 118 + c)] = static_cast<uint8_t>(c < name.length() ? name[c] : ' ');
+    }
+    bank[4102] = kf::dx7Checksum(&bank[6], 4096);
+    bank[4103] = 0xF7;
+    return kf::writePackFile(kf::documentFromDx7Voices(kf::parseDx7File(bank).voices));
+}
+
+// The folder is made once per run of the program and removed at its end.
+struct LargeFolder
+{
+    juce::TemporaryFile holder;
+    juce::File dir = holder.getFile();
+    LargeFolder()
+    {
+        dir.createDirectory();
+        for (int i = 0; i < kPacks; ++i)
+            kf::writeFileSafely(dir.getChildFile("Bank " + juce::String(i) + ".kvfm"), packOfBank(uint32_t(i)));
+    }
+    ~LargeFolder() { dir.deleteRecursively(); }
+};
+
+const juce::File& largeFolder()
+{
+    static LargeFolder folder;
+    return folder.dir;
+}
+
+void Reload500Packs(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juceRuntime;
+    KorvaFmProcessor processor(largeFolder());
+    auto& library = processor.getPresets();
+    for (auto _ : state)
+        library.reload();
+    state.counters["presets"] = library.size();
+}
+
+void LoadOnePreset(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juceRuntime;
+    KorvaFmProcessor processor(largeFolder());
+    auto& library = processor.getPresets();
+    int index = library.size() / 2;
+    for (auto _ : state)
+    {
+        library.load(index);
+        index = index + 1 < library.size() ? index + 1 : library.size() / 2;
+    }
+    benchmark::DoNotOptimize(library.isModified());
+}
+
+// What the preset bar asks every 125 ms.
+void IsModified(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juceRuntime;
+    KorvaFmProcessor processor(largeFolder());
+    auto& library = processor.getPresets();
+    library.load(library.size() - 1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(library.isModified());
+}
+
+BENCHMARK(Reload500Packs)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(LoadOnePreset)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(IsModified)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
