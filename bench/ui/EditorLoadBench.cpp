@@ -23,8 +23,25 @@
 #include <time.h>
 #endif
 
+namespace juce
+{
+// The framework's own step of its message loop (what its application loop runs): dispatches the
+// next message, waiting for one without spinning when there is none.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace
 {
+
+// Runs the message loop as a host's does, asleep until a message comes (timers, repaints,
+// window events), for a wall time. The framework's runDispatchLoopUntil polls every
+// millisecond instead, which would put its own cost on the thread being measured.
+void runMessageLoopFor(double seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end)
+        juce::dispatchNextMessageOnSystemQueue(false);
+}
 
 // CPU time of the calling thread in seconds (−1 where the system offers no such clock).
 double threadCpuSeconds()
@@ -120,8 +137,7 @@ void EditorOnTheMessageThread(benchmark::State& state, bool moving)
     editor->setUiScale(1.5f);
     editor->addToDesktop(juce::ComponentPeer::windowIsTemporary);
     editor->setVisible(true);
-    auto* messages = juce::MessageManager::getInstance();
-    messages->runDispatchLoopUntil(1000); // the first paint and the notes' start
+    runMessageLoopFor(1.0); // the first paint and the notes' start
 
     const double seconds = measuredSeconds();
     double cpu = 0.0, wall = 0.0;
@@ -129,7 +145,7 @@ void EditorOnTheMessageThread(benchmark::State& state, bool moving)
     {
         const double cpu0 = threadCpuSeconds();
         const auto wall0 = std::chrono::steady_clock::now();
-        messages->runDispatchLoopUntil(static_cast<int>(seconds * 1000.0));
+        runMessageLoopFor(seconds);
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
         cpu += threadCpuSeconds() - cpu0;
         wall += elapsed;
