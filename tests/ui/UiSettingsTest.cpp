@@ -42,10 +42,11 @@ TEST(UiScaleSteps, NearestStepAndItsIndex)
         int index;
     };
     const Case cases[] = {
-        {1.0f, 1.0f, 5},    {1.1f, 1.0f, 5},    {1.2f, 1.25f, 6},  {3.0f, 1.5f, 7},   {0.1f, 0.6f, 1},
+        {1.0f, 1.0f, 5},    {1.1f, 1.0f, 5},    {1.2f, 1.25f, 6},  {3.0f, 2.0f, 9},   {0.1f, 0.6f, 1},
         {0.0f, 0.6f, 1},    {-2.0f, 0.6f, 1},   {0.84f, 0.8f, 3},  {1.125f, 1.0f, 5}, // a tie keeps the earlier
-        {1.375f, 1.5f, 7},  // a tie with the largest step, the first candidate, keeps it
-        {INFINITY, 1.5f, 7},
+        {1.5f, 1.5f, 7},    {1.6f, 1.5f, 7},    {1.7f, 1.75f, 8},  {1.9f, 2.0f, 9},
+        {1.875f, 2.0f, 9},  // a tie with the largest step, the first candidate, keeps it
+        {INFINITY, 2.0f, 9},
     };
     for (const auto& c : cases)
     {
@@ -69,10 +70,13 @@ TEST(UiScaleSteps, DefaultScaleFromStoredSizeOrDisplay)
         float scale;
     };
     const Case cases[] = {
-        {3.0f, area(1280, 720), 1.5f},          // a stored size wins, as its nearest step
+        {3.0f, area(1280, 720), 2.0f},          // a stored size wins, as its nearest step
+        {1.5f, area(1280, 720), 1.5f},
         {1.1f, std::nullopt, 1.0f},
         {0.0f, area(1280, 720), 1.0f},          // 0 is no size: 560 x 1.25 + 60 = 760 > 720
-        {std::nullopt, area(1920, 1080), 1.5f}, // 560 x 1.5 + 60 = 900
+        {std::nullopt, area(1920, 1080), 1.75f}, // 560 x 1.75 + 60 = 1040; 2.0 needs 1180
+        {std::nullopt, area(2560, 1400), 2.0f},
+        {std::nullopt, area(1920, 1100), 1.75f}, // 1800 wide would fit, 1180 high does not
         {std::nullopt, area(1366, 768), 1.25f},
         {std::nullopt, area(1000, 2000), 1.0f}, // the width decides: 900 x 1.25 > 1000
         {std::nullopt, area(539, 395), 0.6f},   // nothing fits: the smallest step
@@ -98,7 +102,8 @@ TEST_F(UiSettings, WrittenStepsReadBackAsTheSameStep)
         const char* text;
     };
     // The folder is created on the first write; every write replaces the whole content.
-    for (const auto& c : {Case{1.25f, "1.25"}, Case{1.0f, "1.00"}, Case{0.7f, "0.70"}, Case{1.5f, "1.50"}})
+    for (const auto& c : {Case{1.25f, "1.25"}, Case{1.0f, "1.00"}, Case{0.7f, "0.70"}, Case{1.5f, "1.50"},
+                          Case{1.75f, "1.75"}, Case{2.0f, "2.00"}})
     {
         ASSERT_TRUE(writeUiScale(settings(), nearestScaleStep(c.chosen))) << c.text;
         juce::MemoryBlock bytes;

@@ -31,5 +31,6 @@ std::vector<SheetSection> buttonSections();
 std::vector<SheetSection> infoBarSections();
 std::vector<SheetSection> lookAndFeelSections();
 std::vector<SheetSection> viewSections();
+std::vector<SheetSection> presetBarSections();
 
 } // namespace kf::sheet

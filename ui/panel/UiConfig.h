@@ -12,9 +12,11 @@ namespace kf::ui
 // changed afterwards.
 struct UiConfig
 {
-    static constexpr int kNumScaleSteps = 7;
+    static constexpr int kNumScaleSteps = 9;
 
-    std::array<float, kNumScaleSteps> scaleSteps{0.6f, 0.7f, 0.8f, 0.9f, 1.0f, 1.25f, 1.5f}; // ascending
+    // Ascending. 1.75 and 2.0 serve today's high-resolution displays; a stored size keeps
+    // meaning the step it named when it was written.
+    std::array<float, kNumScaleSteps> scaleSteps{0.6f, 0.7f, 0.8f, 0.9f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f};
     int baseWidth = 900;
     int baseHeight = 560;
     int verticalMargin = 60; // room for the host's window frame when choosing a default size

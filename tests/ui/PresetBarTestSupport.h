@@ -1,0 +1,195 @@
+#pragma once
+
+#include "ui/presetbar/PresetBar.h"
+#include "ui/theme/TavemarkTheme.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// Helpers of the preset bar's tests: its parts by id, clicks and keys as the user gives them,
+// the bar on screen, its pictures and the file dialogs it asks for.
+namespace kf::test::presetbar
+{
+
+template <typename T = juce::Component>
+T& part(tavemark::PresetBar& bar, const juce::String& id)
+{
+    auto* c = dynamic_cast<T*>(bar.findChildWithID(id));
+    if (c == nullptr)
+        throw std::runtime_error("no part " + id.toStdString());
+    return *c;
+}
+
+inline juce::Button& button(tavemark::PresetBar& bar, const char* id) { return part<juce::Button>(bar, id); }
+inline juce::TextEditor& nameField(tavemark::PresetBar& bar) { return part<juce::TextEditor>(bar, "presetName"); }
+inline juce::Label& question(tavemark::PresetBar& bar) { return part<juce::Label>(bar, "presetQuestion"); }
+inline tavemark::PresetBar::LcdDisplay& display(tavemark::PresetBar& bar)
+{
+    return part<tavemark::PresetBar::LcdDisplay>(bar, "presetDisplay");
+}
+
+// Lets posted messages (clicks, focus changes, menu results) arrive.
+inline void pump(int milliseconds = 20) { juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds); }
+
+// A click as the mouse gives it: enabled buttons only, delivered through the message loop. The
+// button's brief pressed look is ended at once, so that pictures taken next show it at rest.
+inline void click(juce::Button& b)
+{
+    b.triggerClick();
+    pump();
+    b.setState(juce::Button::buttonNormal);
+}
+
+inline void press(juce::Component& target, int keyCode)
+{
+    target.keyPressed(juce::KeyPress(keyCode));
+    pump();
+}
+
+// Ids of the parts visible now, in the bar's child order.
+inline juce::StringArray visibleParts(tavemark::PresetBar& bar)
+{
+    juce::StringArray ids;
+    for (auto* c : bar.getChildren())
+        if (c->isVisible())
+            ids.add(c->getComponentID());
+    return ids;
+}
+
+inline juce::Image render(juce::Component& c, float scale = 1.0f)
+{
+    juce::Image image(juce::Image::ARGB, juce::jmax(1, juce::roundToInt((float) c.getWidth() * scale)),
+                      juce::jmax(1, juce::roundToInt((float) c.getHeight() * scale)), true);
+    juce::Graphics g(image);
+    g.addTransform(juce::AffineTransform::scale(scale));
+    c.paintEntireComponent(g, true);
+    return image;
+}
+
+// The bar as the header shows it: on the header band's colour.
+inline juce::Image renderOnHeader(tavemark::PresetBar& bar, float scale = 1.0f)
+{
+    juce::Image image(juce::Image::ARGB, juce::roundToInt((float) bar.getWidth() * scale),
+                      juce::roundToInt((float) bar.getHeight() * scale), true);
+    juce::Graphics g(image);
+    g.addTransform(juce::AffineTransform::scale(scale));
+    g.fillAll(juce::Colour(0xff121820u));
+    bar.paintEntireComponent(g, true);
+    return image;
+}
+
+inline bool near(juce::Colour a, juce::Colour b, int tolerance)
+{
+    return std::abs(a.getRed() - b.getRed()) <= tolerance && std::abs(a.getGreen() - b.getGreen()) <= tolerance &&
+           std::abs(a.getBlue() - b.getBlue()) <= tolerance && std::abs(a.getAlpha() - b.getAlpha()) <= tolerance;
+}
+
+inline int countPixels(const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 24)
+{
+    area = area.getIntersection(image.getBounds());
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (near(image.getPixelAt(x, y), colour, tolerance))
+                ++n;
+    return n;
+}
+
+inline bool samePixels(const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+                return false;
+    return true;
+}
+
+// Writes a picture under the test's working folder for a person to look at.
+inline void saveForInspection(const juce::Image& image, const juce::String& name)
+{
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile("ui-test-images");
+    folder.createDirectory();
+    const auto file = folder.getChildFile("presetbar-" + name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    if (out.openedOk())
+        juce::PNGImageFormat().writeImageToStream(image, out);
+}
+
+// The open popup menu window of this process, if any.
+inline juce::Component* openMenuWindow()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent(i); c != nullptr && c->getName() == "menu" && c->isVisible())
+            return c;
+    return nullptr;
+}
+
+// Stands in for the file dialogs: remembers every request and answers when the test says so.
+struct DialogStandIn
+{
+    struct Pending
+    {
+        tavemark::PresetBar::FileRequest request;
+        std::function<void(const juce::File&)> picked;
+    };
+    std::vector<Pending> requests;
+
+    tavemark::PresetBar::FileDialog hook()
+    {
+        return [this](const tavemark::PresetBar::FileRequest& r, std::function<void(const juce::File&)> picked)
+        { requests.push_back({r, std::move(picked)}); };
+    }
+    void answer(const juce::File& file, size_t which)
+    {
+        requests.at(which).picked(file);
+        pump();
+    }
+    void answer(const juce::File& file) { answer(file, requests.size() - 1); }
+};
+
+// A top-level window holding the bar, so that focus, hover and menus behave as on screen.
+class OnScreen
+{
+public:
+    explicit OnScreen(tavemark::PresetBar& bar, int width = 504, int height = 44)
+    {
+        window.setOpaque(true);
+        window.setBounds(100, 100, width, height);
+        bar.setBounds(0, 0, width, height);
+        window.addAndMakeVisible(bar);
+        window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+        window.setVisible(true);
+        window.toFront(true);
+        pump(50);
+    }
+    ~OnScreen()
+    {
+        window.removeAllChildren();
+        window.removeFromDesktop();
+    }
+    juce::Component& component() { return window; }
+
+private:
+    struct Window : juce::Component
+    {
+        void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xff121820u)); }
+    } window;
+};
+
+class PresetBarTestBase : public ::testing::Test
+{
+protected:
+    void SetUp() override { TavemarkTheme::loadThemeTypefaces(); }
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        pump();
+    }
+};
+
+} // namespace kf::test::presetbar

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ui/panel/KorvaFmPanel.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// The plug-in window: one child, the panel, laid out in fixed 900 x 560 coordinates and scaled
+// as a whole to one of the window-size steps. The window opens at the size the user chose last
+// (or one that fits the main display) and stores every size chosen in the panel's size box.
+class KorvaFmEditor : public juce::AudioProcessorEditor
+{
+public:
+    explicit KorvaFmEditor(KorvaFmProcessor& processor);
+    ~KorvaFmEditor() override;
+
+    // Scales the window to the step nearest `factor` and shows that step in the size box.
+    void setUiScale(float factor);
+    float getUiScale() const noexcept { return currentScale; }
+
+    KorvaFmPanel& getPanel() noexcept { return panel; }
+
+    void resized() override;
+
+private:
+    KorvaFmPanel panel;
+    float currentScale = 1.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(KorvaFmEditor)
+};
+
+namespace kf::ui
+{
+// The window size for a scale step: 900 × s by 560 × s, each rounded to the nearest integer
+// with halves to even.
+juce::Rectangle<int> windowSizeFor(float step);
+} // namespace kf::ui
