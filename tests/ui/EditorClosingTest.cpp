@@ -59,9 +59,10 @@ TEST(EditorClosing, WithAMenuATextFieldOrAFileDialogOpen)
         kf::test::pumpMessages(100);
         EXPECT_EQ(desktop.getNumComponents(), windowsBefore) << "a window of the editor stayed open";
         EXPECT_EQ(modalCount(), 0);
-        // A click anywhere after the editor has gone reaches nothing of it.
+        // The pointer moving after the editor has gone reaches nothing of it. It moves to the
+        // display's far corner, away from the windows other tests open on the same display.
         auto mouse = desktop.getMainMouseSource();
-        mouse.setScreenPosition({100.0f, 100.0f});
+        mouse.setScreenPosition({1915.0f, 1075.0f});
         kf::test::pumpMessages(20);
     }
 }

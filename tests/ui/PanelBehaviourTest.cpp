@@ -335,23 +335,32 @@ TEST(PanelBehaviour, HoverHelpReachesNestedChildrenAndTheVoiceInfo)
         {{840.0f, 300.0f}, "out-meter"},
         {{100.0f, 60.0f}, ""},           // the info bar itself explains nothing
     };
+    // Other tests share the virtual display and its one pointer: a window of theirs opening
+    // under it, or a move of theirs, reaches this window as a real pointer event now and then.
+    // A move that another event overtook is made again; a wrong answer stays wrong.
+    const auto hoverAfterMove = [&](juce::Point<float> at, const juce::String& expected)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            moveMouseTo(e, at);
+            if (info.getHoverId() == expected)
+                break;
+        }
+        return info.getHoverId();
+    };
     for (const auto& c : cases)
     {
-        moveMouseTo(e, c.at);
-        EXPECT_EQ(info.getHoverId(), c.id) << c.at.toString();
+        EXPECT_EQ(hoverAfterMove(c.at, c.id), c.id) << c.at.toString();
         EXPECT_EQ(e.panel().hoverIdAt(c.at.toInt()), c.id);
     }
     // The help follows the TYPE shown.
     e.panel().setParameterValue("type", 2.0f);
-    moveMouseTo(e, {80.0f, 430.0f});
-    EXPECT_EQ(info.getHoverId(), "type-bass");
+    EXPECT_EQ(hoverAfterMove({80.0f, 430.0f}, "type-bass"), "type-bass");
     EXPECT_EQ(info.getDisplayedText(), kf::ui::helpText("type-bass", uiIsEnglish()));
 
     // Leaving the window clears the help.
-    moveMouseTo(e, {300.0f, 440.0f});
-    EXPECT_EQ(info.getHoverId(), "knob-tone");
-    moveMouseTo(e, {950.0f, 300.0f});
-    EXPECT_EQ(info.getHoverId(), "");
+    EXPECT_EQ(hoverAfterMove({300.0f, 440.0f}, "knob-tone"), "knob-tone");
+    EXPECT_EQ(hoverAfterMove({950.0f, 300.0f}, ""), "");
 }
 
 TEST(PanelBehaviour, SizeBoxResizesTheWindowAndStoresTheSize)
