@@ -14,7 +14,7 @@ build_packages=(
 )
 test_packages=(
     xvfb xauth clang libclang-rt-14-dev ardour locales lilv-utils serdi
-    python3-numpy
+    python3-numpy imagemagick x11-utils
 )
 
 # The Windows cross build and its checks under Wine (scripts/build-windows.sh, test-windows.sh).

@@ -1,12 +1,15 @@
 // The built VST3 bundle in a host made from JUCE's own VST3 hosting classes: the plug-in is
 // found, described, instantiated and driven only through the VST3 interfaces, as a DAW does.
 #include "support/IsolatedUserFolders.h"
+#include "support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace
@@ -255,11 +258,135 @@ TEST_F(Vst3Host, StateRoundTripWithTheEditorOpen)
     editor.reset();
 }
 
+
+// Sets one of the instrument's parameters by its name to the value of a text ("ORBIT", "100").
+void setByText(juce::AudioPluginInstance& plugin, const juce::String& name, const juce::String& text)
+{
+    for (auto* p : instrumentParameters(plugin))
+        if (p->getName(64) == name)
+        {
+            p->setValueNotifyingHost(p->getValueForText(text));
+            return;
+        }
+    ADD_FAILURE() << "no parameter " << name;
+}
+
+// Plays a chord that moves (HOLD MOVE) on a thread of its own, as a host's audio thread does,
+// until stopped.
+class AudioThread
+{
+public:
+    explicit AudioThread(juce::AudioPluginInstance& p) : plugin(p)
+    {
+        thread = std::thread([this] { run(); });
+    }
+    ~AudioThread() { stop(); }
+    void stop()
+    {
+        running = false;
+        if (thread.joinable())
+            thread.join();
+    }
+    int blocks() const { return rendered.load(); }
+    float peak() const { return loudest.load(); }
+    bool finite() const { return allFinite.load(); }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer(2, 256);
+        juce::MidiBuffer midi;
+        for (int b = 0; running.load(); ++b)
+        {
+            midi.clear();
+            if (b == 0)
+                for (int key : {48, 55, 60, 64, 67, 71, 74, 79})
+                    midi.addEvent(juce::MidiMessage::noteOn(1, key, juce::uint8(100)), key % 16);
+            buffer.clear();
+            plugin.processBlock(buffer, midi);
+            float peak = 0.0f;
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                {
+                    const float s = buffer.getSample(ch, i);
+                    if (!std::isfinite(s))
+                        allFinite = false;
+                    peak = std::max(peak, std::abs(s));
+                }
+            loudest = std::max(loudest.load(), peak);
+            rendered.fetch_add(1);
+            // Roughly the pace of a host at 48 kHz, so the message thread gets its share.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    juce::AudioPluginInstance& plugin;
+    std::thread thread;
+    std::atomic<bool> running{true};
+    std::atomic<int> rendered{0};
+    std::atomic<float> loudest{0.0f};
+    std::atomic<bool> allFinite{true};
+};
+
+// The editor opened in the host at every window size the plug-in offers (the size stored in
+// its settings file is the one it opens at), closed and opened again, while a chord plays and
+// moves: every window has the size of its step, the audio never waits for the editor, and the
+// saved state afterwards is the state before, byte for byte (nothing the editor does on its own
+// changes the sound).
+TEST_F(Vst3Host, EditorOpensAtEveryScaleStepWithoutChangingTheState)
+{
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        GTEST_SKIP() << "no display: the editor cannot be opened here";
+    auto plugin = load(48000.0, 256);
+    ASSERT_NE(plugin, nullptr);
+    setByText(*plugin, "HOLD MOVE", "ORBIT");
+    setByText(*plugin, "SPLIT", "100");
+    plugin->setPlayConfigDetails(0, 2, 48000.0, 256);
+    plugin->prepareToPlay(48000.0, 256);
+    juce::MemoryBlock before;
+    plugin->getStateInformation(before);
+
+    const auto settings = juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
+                              .getChildFile("KorvaFM")
+                              .getChildFile("ui.settings");
+    ASSERT_TRUE(settings.getParentDirectory().createDirectory());
+    const float steps[] = {0.6f, 0.7f, 0.8f, 0.9f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f};
+
+    AudioThread audio(*plugin);
+    auto pump = [](int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); };
+    for (int round = 0; round < 2; ++round)
+        for (float step : steps)
+        {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", step " << step);
+            ASSERT_TRUE(settings.replaceWithText(juce::String(step, 2)));
+            std::unique_ptr<juce::AudioProcessorEditor> editor(plugin->createEditorIfNeeded());
+            ASSERT_NE(editor, nullptr);
+            editor->addToDesktop(juce::ComponentPeer::windowIsTemporary);
+            editor->setVisible(true);
+            const int blocksBefore = audio.blocks();
+            pump(80);
+            EXPECT_EQ(editor->getWidth(), juce::roundToInt(900.0f * step));
+            EXPECT_EQ(editor->getHeight(), juce::roundToInt(560.0f * step));
+            EXPECT_GT(audio.blocks(), blocksBefore) << "the audio waited for the editor";
+            editor.reset();
+            pump(10);
+        }
+    audio.stop();
+    EXPECT_TRUE(audio.finite());
+    EXPECT_GT(audio.peak(), 0.01f);
+
+    juce::MemoryBlock after;
+    plugin->getStateInformation(after);
+    EXPECT_TRUE(after == before) << "the editor changed the saved state";
+    settings.deleteFile();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const kf::test::IsolatedUserFolders userFolders; // the plug-in scans its user preset folder
+    kf::test::prepareVirtualDisplay();                // the editor's window on a bare virtual display
     juce::ScopedJuceInitialiser_GUI juceRuntime; // VST3 hosting runs on a message thread
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

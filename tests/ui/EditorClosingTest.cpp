@@ -26,7 +26,7 @@ TEST(EditorClosing, WithAMenuATextFieldOrAFileDialogOpen)
          [](OpenEditor& e) { return e.panel().getUiSizeBox().isPopupActive(); }},
         {"the motion menu",
          [](OpenEditor& e) { e.childAs<juce::ComboBox>("move-mode").showPopup(); },
-         [](OpenEditor&) { return modalCount() > 0; }},
+         [](OpenEditor& e) { return e.childAs<juce::ComboBox>("move-mode").isPopupActive(); }},
         {"the preset menu",
          [](OpenEditor& e) { e.panel().getPresetBar().showMenu(); },
          [](OpenEditor& e) { return e.panel().getPresetBar().isMenuShowing(); }},
@@ -48,6 +48,8 @@ TEST(EditorClosing, WithAMenuATextFieldOrAFileDialogOpen)
     {
         SCOPED_TRACE(c.what);
         auto e = std::make_unique<OpenEditor>(1.0f);
+        // Menus stay open only while the process has the focus, as on a desktop.
+        e->editor->toFront(true);
         kf::test::pumpMessages(30);
         c.open(*e);
         kf::test::pumpMessages(100);
@@ -58,7 +60,7 @@ TEST(EditorClosing, WithAMenuATextFieldOrAFileDialogOpen)
         EXPECT_EQ(desktop.getNumComponents(), windowsBefore) << "a window of the editor stayed open";
         EXPECT_EQ(modalCount(), 0);
         // A click anywhere after the editor has gone reaches nothing of it.
-        auto& mouse = desktop.getMainMouseSource();
+        auto mouse = desktop.getMainMouseSource();
         mouse.setScreenPosition({100.0f, 100.0f});
         kf::test::pumpMessages(20);
     }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace
 {
 
@@ -134,5 +136,48 @@ TEST_P(EditorScreenshots, EveryPageMatchesTheLayoutTable)
 
 INSTANTIATE_TEST_SUITE_P(Scales, EditorScreenshots, ::testing::Values(1.0f, 1.5f),
                          [](const auto& info) { return "at" + std::to_string(juce::roundToInt(info.param * 100.0f)); });
+
+// A repaint of one area (the pad's, every tick while notes move) shows the same pixels there as
+// a paint of the whole panel, and both are the cached layer as drawn straight from its twice-
+// resolution image: the layer kept at the screen's resolution is only a faster way there.
+TEST(EditorRepaint, AnAreaRepaintedAloneMatchesTheWholePicture)
+{
+    kf::test::OpenEditor e(1.5f, false);
+    auto& panel = e.panel();
+    const float s = 1.5f;
+    const auto paintPanel = [&](std::optional<juce::Rectangle<int>> clip)
+    {
+        juce::Image image(juce::Image::ARGB, 1350, 840, true);
+        juce::Graphics g(image);
+        g.addTransform(juce::AffineTransform::scale(s));
+        if (clip)
+            g.reduceClipRegion(*clip);
+        panel.paint(g);
+        return image;
+    };
+    const auto whole = paintPanel(std::nullopt);
+    const auto padArea = layout::find("xy-pad")->bounds;
+    const auto part = paintPanel(padArea);
+    juce::Image direct(juce::Image::ARGB, 1350, 840, true);
+    {
+        juce::Graphics g(direct);
+        g.addTransform(juce::AffineTransform::scale(s));
+        g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
+        g.drawImageTransformed(panel.getBackgroundCache(), juce::AffineTransform::scale(0.5f));
+    }
+
+    const auto area = scaled(padArea.toFloat(), s);
+    int worstPart = 0, worstDirect = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            worstPart = std::max(worstPart, kf::test::colourDistance(part.getPixelAt(x, y), whole.getPixelAt(x, y)));
+            worstDirect = std::max(worstDirect, kf::test::colourDistance(direct.getPixelAt(x, y), whole.getPixelAt(x, y)));
+        }
+    EXPECT_EQ(worstPart, 0);
+    EXPECT_LE(worstDirect, 2);
+    // Outside the repainted area nothing was drawn.
+    EXPECT_EQ(kf::test::countVisible(part.getClippedImage({0, 0, 1350, area.getY()})), 0);
+}
 
 } // namespace

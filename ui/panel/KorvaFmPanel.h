@@ -127,6 +127,7 @@ private:
 
     void renderBackgroundCache();
     void drawBaseLayer(juce::Graphics& g) const; // the static layer without the page captions
+    const juce::Image& screenLayerFor(float deviceScale);
     void updateHover(const juce::MouseEvent& e);
     void typeClicked(int typeIndex);
     void resetBasePlace();
@@ -147,6 +148,10 @@ private:
     TavemarkLookAndFeel lookAndFeel;
     juce::Image backgroundCache;
     juce::Image baseLayer; // the cache without the page captions, kept for page changes
+    // The cache resampled once to the pixels of the screen it is painted on, so a repaint (the
+    // pad's notes move every tick) copies pixels instead of resampling the cache each time.
+    juce::Image screenLayer;
+    float screenLayerScale = 0.0f;
     std::unique_ptr<juce::Drawable> logo;
 
     std::array<std::unique_ptr<TavemarkSelectButton>, 8> typeButtons;

@@ -4,6 +4,8 @@
 
 #include "ui/theme/TavemarkTheme.h"
 
+#include <cmath>
+
 namespace
 {
 
@@ -68,6 +70,7 @@ void KorvaFmPanel::renderBackgroundCache()
     {
         baseLayer = {};
         backgroundCache = {};
+        screenLayer = {};
         return;
     }
     // Everything but the page captions is the same on every page and takes most of the time
@@ -89,6 +92,24 @@ void KorvaFmPanel::renderBackgroundCache()
         drawCaptions(g, layout::pageCaptions(currentPage));
     }
     backgroundCache = image;
+    screenLayer = {};
+}
+
+const juce::Image& KorvaFmPanel::screenLayerFor(float deviceScale)
+{
+    // Above the cache's own resolution there is nothing to gain: the cache is drawn scaled up.
+    if (deviceScale >= cacheScale || !std::isfinite(deviceScale) || deviceScale <= 0.0f)
+        return backgroundCache;
+    if (!screenLayer.isValid() || screenLayerScale != deviceScale)
+    {
+        screenLayer = juce::Image(juce::Image::ARGB, juce::roundToInt(static_cast<float>(getWidth()) * deviceScale),
+                                  juce::roundToInt(static_cast<float>(getHeight()) * deviceScale), true);
+        juce::Graphics g(screenLayer);
+        g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
+        g.drawImageTransformed(backgroundCache, juce::AffineTransform::scale(deviceScale / cacheScale));
+        screenLayerScale = deviceScale;
+    }
+    return screenLayer;
 }
 
 void KorvaFmPanel::resized()
@@ -118,8 +139,13 @@ void KorvaFmPanel::paint(juce::Graphics& g)
 {
     if (backgroundCache.isValid())
     {
+        // The layer at the screen's resolution lands on the pixels one to one (a plain copy of
+        // the area being repainted); only a scale above the cache's resamples.
+        const float deviceScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        const auto& layer = screenLayerFor(deviceScale);
+        const float layerScale = &layer == &backgroundCache ? cacheScale : screenLayerScale;
         g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
-        g.drawImageTransformed(backgroundCache, juce::AffineTransform::scale(1.0f / cacheScale));
+        g.drawImageTransformed(layer, juce::AffineTransform::scale(1.0f / layerScale));
     }
     else
         drawStaticLayer(g);
