@@ -2,12 +2,10 @@
 // inside), next to the VST3 bundle in its VST3 host: the same instrument must describe itself,
 // play, keep its state and open its editor the same way in both formats.
 #include "support/IsolatedUserFolders.h"
+#include "support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <cmath>
 #include <cstdio>
@@ -452,33 +450,19 @@ TEST_F(Lv2State, RoundTripsTheSameBlobAsTheVst3)
     EXPECT_TRUE(sameSamples(render(*vst3Again, 48000.0, 512, 0.6), reference));
 }
 
-// The window's pixels as the X server shows them, the plug-in's own embedded window included.
-juce::Image grabWindow(juce::Component& c)
+// The window's pixels as the X server shows them, the plug-in's own embedded window included
+// (ImageMagick's import reads them from the server by window id).
+juce::Image grabWindow(juce::Component& c, const juce::File& png)
 {
     auto* peer = c.getPeer();
     if (peer == nullptr)
         return {};
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr)
+    const auto id = juce::String(static_cast<juce::int64>(reinterpret_cast<juce::pointer_sized_uint>(peer->getNativeHandle())));
+    png.deleteFile();
+    juce::String output;
+    if (!runTool({KORVA_IMPORT, "-window", id, "-depth", "8", png.getFullPathName()}, output))
         return {};
-    const auto window = static_cast<Window>(reinterpret_cast<juce::pointer_sized_uint>(peer->getNativeHandle()));
-    XSync(display, False);
-    juce::Image result;
-    if (XImage* x = XGetImage(display, window, 0, 0, unsigned(c.getWidth()), unsigned(c.getHeight()), AllPlanes,
-                              ZPixmap))
-    {
-        result = juce::Image(juce::Image::RGB, c.getWidth(), c.getHeight(), false);
-        for (int y = 0; y < c.getHeight(); ++y)
-            for (int px = 0; px < c.getWidth(); ++px)
-            {
-                const auto v = XGetPixel(x, px, y);
-                result.setPixelAt(px, y, juce::Colour(juce::uint8((v >> 16) & 0xFF), juce::uint8((v >> 8) & 0xFF),
-                                                      juce::uint8(v & 0xFF)));
-            }
-        XDestroyImage(x);
-    }
-    XCloseDisplay(display);
-    return result;
+    return juce::ImageFileFormat::loadFrom(png);
 }
 
 bool near(juce::Colour a, juce::Colour b, int tolerance)
@@ -496,21 +480,6 @@ int countPixels(const juce::Image& image, juce::Rectangle<int> area, juce::Colou
     return n;
 }
 
-// Errors the X server reports while the editor is open. Without a window manager (the bare
-// virtual display of the tests) the framework asks for window-manager properties that do not
-// exist; its own handler ignores such errors, but with two copies of the framework in one
-// process (the host's and the plug-in's) the handler each restores on shutdown can leave
-// Xlib's default in place, which ends the process. The test keeps its own for the duration.
-int xErrors = 0;
-int countXError(Display* display, XErrorEvent* event)
-{
-    char text[128] = {};
-    XGetErrorText(display, event->error_code, text, sizeof(text));
-    std::printf("X error (request %d): %s\n", int(event->request_code), text);
-    ++xErrors;
-    return 0;
-}
-
 TEST_F(Lv2Host, EditorOpensWithThePanel)
 {
     if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
@@ -523,7 +492,6 @@ TEST_F(Lv2Host, EditorOpensWithThePanel)
     ASSERT_TRUE(settings.replaceWithText("1.00"));
     auto lv2 = load(lv2Description);
     ASSERT_NE(lv2, nullptr);
-    const auto previousHandler = XSetErrorHandler(countXError);
     std::unique_ptr<juce::AudioProcessorEditor> editor(lv2->createEditorIfNeeded());
     ASSERT_NE(editor, nullptr) << "the LV2 offers no editor";
     editor->setTopLeftPosition(0, 0);
@@ -536,22 +504,21 @@ TEST_F(Lv2Host, EditorOpensWithThePanel)
     EXPECT_EQ(editor->getWidth(), 900);
     EXPECT_EQ(editor->getHeight(), 560);
     // Until the plug-in has painted its window (the header's accent line is there).
-    const juce::Colour lime{0xffc5f636u}, cyan{0xff36d6e7u}, blue{0xff378addu};
-    juce::Image image;
-    for (int i = 0; i < 100; ++i)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
-        image = grabWindow(*editor);
-        if (image.isValid() && near(image.getPixelAt(450, 81), blue, 12))
-            break;
-    }
-    ASSERT_TRUE(image.isValid());
     const auto outFolder = juce::File::getCurrentWorkingDirectory().getChildFile("ui-test-images");
     outFolder.createDirectory();
     const auto png = outFolder.getChildFile("lv2-editor-100.png");
-    png.deleteFile();
-    juce::FileOutputStream stream(png);
-    juce::PNGImageFormat().writeImageToStream(image, stream);
+    const juce::Colour lime{0xffc5f636u}, cyan{0xff36d6e7u}, blue{0xff378addu};
+    juce::Image image;
+    for (int i = 0; i < 50; ++i)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+        image = grabWindow(*editor, png);
+        if (image.isValid() && near(image.getPixelAt(450, 81), blue, 12))
+            break;
+    }
+    ASSERT_TRUE(image.isValid()) << "no picture of the window";
+    EXPECT_EQ(image.getWidth(), 900);
+    EXPECT_EQ(image.getHeight(), 560);
 
     // The landmarks the in-process editor's screenshot test checks at 100 %: the header's blue
     // accent line across the width, the lime TYPE label, the lit E.PIANO button's cyan rim and
@@ -564,8 +531,6 @@ TEST_F(Lv2Host, EditorOpensWithThePanel)
     EXPECT_GT(countPixels(image, {28, 492, 208, 36}, blue, 60), 20);
 
     editor.reset();
-    lv2.reset();
-    XSetErrorHandler(previousHandler);
 }
 
 } // namespace
@@ -573,6 +538,7 @@ TEST_F(Lv2Host, EditorOpensWithThePanel)
 int main(int argc, char** argv)
 {
     const kf::test::IsolatedUserFolders userFolders; // the plug-ins and tools use the user preset folder
+    kf::test::prepareVirtualDisplay();                // the editor's window on a bare virtual display
     juce::ScopedJuceInitialiser_GUI juceRuntime;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
