@@ -8,7 +8,6 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -417,7 +416,7 @@ TEST_F(Lv2State, RoundTripsTheSameBlobAsTheVst3)
     // The LV2 gets the same blob inside an LV2 host's state and stores exactly the VST3's.
     juce::MemoryBlock empty;
     lv2->getStateInformation(empty);
-    ASSERT_EQ(blobInLv2State(empty).getSize() > 0, true) << empty.toString();
+    ASSERT_GT(blobInLv2State(empty).getSize(), 0u) << empty.toString();
     const auto sessionState = lv2StateWithBlob(empty, blob);
     lv2->setStateInformation(sessionState.getData(), int(sessionState.getSize()));
     juce::MemoryBlock saved;
