@@ -40,9 +40,9 @@ wineserver_bin=$(dirname "$(command -v wine64 || echo /usr/lib/wine/wine64)")/wi
 trap '"$wineserver_bin" -k 2>/dev/null || true' EXIT
 
 stage "Windows test suite under Wine"
-# Left to the Linux run: the host test with the editor open needs a display, which Wine has not
+# Left to the Linux run: the host tests with the editor open need a display, which Wine has not
 # here.
-export GTEST_FILTER='-Vst3Host.StateRoundTripWithTheEditorOpen'
+export GTEST_FILTER='-Vst3Host.StateRoundTripWithTheEditorOpen:Vst3Host.EditorOpensAtEveryScaleStepWithoutChangingTheState'
 # A Wine process now and then never starts (seen once in 251 tests, on a loaded machine: a
 # one-line engine test that hung for the whole timeout). Every test here takes well under a
 # minute, so a test that times out is run again, up to twice, before it counts as failed; a

@@ -34,7 +34,9 @@ run_with_display() {
     if [ -n "${DISPLAY:-}" ]; then
         "$@"
     else
-        xvfb-run -a -s "-screen 0 1920x1080x24" "$@"
+        # -noreset: the display outlives the moments when no test is connected, so it never
+        # forgets the window-manager atoms the tests set up while another test starts.
+        xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$@"
     fi
 }
 

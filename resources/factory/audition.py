@@ -138,12 +138,12 @@ def describe(audio):
 def distance(a, b):
     """Mean absolute difference of the band spectra, envelopes and side signals, in dB."""
     n = min(len(a["env"]), len(b["env"]))
-    spec = float(np.mean(np.abs(a["bands"] - b["bands"])))
+    spectral = float(np.mean(np.abs(a["bands"] - b["bands"])))
     env = float(np.mean(np.abs(np.maximum(a["env"][:n], -60) - np.maximum(b["env"][:n], -60))))
     side = float(np.mean(np.abs(np.maximum(a["side"][:n], -60) - np.maximum(b["side"][:n], -60))))
     m = min(len(a["pan"]), len(b["pan"]))
     pan = float(np.mean(np.abs(a["pan"][:m] - b["pan"][:m])))
-    return spec + 0.5 * env + 0.25 * side + 10.0 * pan
+    return spectral + 0.5 * env + 0.25 * side + 10.0 * pan
 
 
 def render(render_exe, out, category, args):

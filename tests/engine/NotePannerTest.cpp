@@ -388,7 +388,7 @@ const Motion kMotions[] = {
      }},
 };
 
-TEST(NotePanner, InterauralDelaysFollowTheFormulaWithinATenThousandthOfASample)
+TEST(NotePanner, InterauralDelaysFollowTheFormulaWithinAHundredThousandthOfASample)
 {
     for (SimdLevel level : test::levelsHere())
         for (double rate : {44100.0, 48000.0, 96000.0})

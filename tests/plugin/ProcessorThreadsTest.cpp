@@ -189,4 +189,30 @@ TEST(ProcessorThreads, ParameterChangesFromAnotherThread)
     }
 }
 
+TEST(ProcessorThreads, PresetLoadsWhileAudioRenders)
+{
+    // The factory presets alone, as a fresh installation has them.
+    KorvaFmProcessor processor{juce::File()};
+    processor.prepareToPlay(48000.0, 128);
+    auto& presets = processor.getPresets();
+    ASSERT_GT(presets.size(), 8);
+    AudioThread audio(processor);
+
+    // The player steps through the whole list and back, as fast as the chevrons allow, while
+    // notes play; every preset sets all parameters on the message thread at once.
+    for (int i = 0; i < 2 * presets.size(); ++i)
+    {
+        const int index = i < presets.size() ? i : 2 * presets.size() - 1 - i;
+        presets.load(index);
+        EXPECT_EQ(presets.currentIndex(), index);
+        EXPECT_FALSE(presets.isModified()) << presets.nameAt(index);
+        readAsEditor(processor);
+        if (i % 4 == 0)
+            audio.waitForBlocks(1);
+    }
+    audio.waitForBlocks(2);
+    audio.stop();
+    EXPECT_EQ(audio.badSamples(), 0);
+}
+
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdlib>
+
 #if JUCE_LINUX
 #include <dlfcn.h>
 #endif
@@ -26,7 +28,19 @@ void prepareVirtualDisplay()
     // The connection stays open for the life of the process: a virtual display started for one
     // run resets (and forgets its atoms) when its last client leaves, which may be the moment
     // this one would close.
-    static void* display = openDisplay(nullptr);
+    if (std::getenv("DISPLAY") == nullptr)
+        return;
+    // A display that is resetting (its last client just left) refuses connections for a moment.
+    static void* display = [openDisplay]
+    {
+        void* d = openDisplay(nullptr);
+        for (int attempt = 0; d == nullptr && attempt < 50; ++attempt)
+        {
+            juce::Thread::sleep(20);
+            d = openDisplay(nullptr);
+        }
+        return d;
+    }();
     if (display == nullptr)
         return;
     // The atoms the framework looks up without creating them (a window manager would have

@@ -692,14 +692,24 @@ TEST_F(PresetBarWithDouble, TheTimerRepaintsTheDisplayWhenTheModifiedStateChange
         settle();
         return source.isModifiedCalls - before; // 1 for the tick, more when the display painted
     };
+    // An unchanged tick repaints nothing. Other tests' windows share the display, and one of
+    // them passing over the bar paints it once more; a bar that repaints on every tick paints
+    // on all three ticks.
+    const auto someTickPaintsNothing = [&]
+    {
+        bool quiet = false;
+        for (int i = 0; i < 3 && !quiet; ++i)
+            quiet = tickAndPaint() == 1;
+        return quiet;
+    };
     settle();
 
     source.modified = true;
     EXPECT_GE(tickAndPaint(), 2);
-    EXPECT_EQ(tickAndPaint(), 1); // unchanged: no repaint
+    EXPECT_TRUE(someTickPaintsNothing());
     source.modified = false;
     EXPECT_GE(tickAndPaint(), 2);
-    EXPECT_EQ(tickAndPaint(), 1);
+    EXPECT_TRUE(someTickPaintsNothing());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -178,6 +178,7 @@ KorvaFmPanel::KorvaFmPanel(KorvaFmProcessor& p)
 
 KorvaFmPanel::~KorvaFmPanel()
 {
+    closing = true;
     stopTimer();
     removeMouseListener(&mouseForwarder);
     setLookAndFeel(nullptr);
@@ -496,6 +497,8 @@ juce::String KorvaFmPanel::hoverIdAt(juce::Point<int> position) const
 
 void KorvaFmPanel::updateHover(const juce::MouseEvent& e)
 {
+    if (closing)
+        return;
     const auto id = hoverIdAt(e.getEventRelativeTo(this).getPosition());
     if (id != infoBar.getHoverId())
         infoBar.setHoverId(id);
@@ -508,7 +511,7 @@ void KorvaFmPanel::mouseDown(const juce::MouseEvent& e) { updateHover(e); }
 void KorvaFmPanel::mouseExit(const juce::MouseEvent& e)
 {
     // Leaving the panel into one of its own children keeps the help.
-    if (!getLocalBounds().contains(e.getEventRelativeTo(this).getPosition()))
+    if (!closing && !getLocalBounds().contains(e.getEventRelativeTo(this).getPosition()))
         infoBar.setHoverId({});
 }
 

@@ -220,6 +220,9 @@ private:
     kf::ui::XyPadView::Dots dots{};
 
     ChildMouseForwarder mouseForwarder{*this};
+    // Set first thing in the destructor: a menu a member closes on its way out hands the mouse
+    // back to the panel, whose help strip may be gone by then.
+    bool closing = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(KorvaFmPanel)
 };
