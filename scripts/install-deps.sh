@@ -13,7 +13,7 @@ build_packages=(
     libgtest-dev libbenchmark-dev
 )
 test_packages=(
-    xvfb xauth clang libclang-rt-14-dev ardour locales
+    xvfb xauth clang libclang-rt-14-dev ardour locales lilv-utils serdi
     python3-numpy imagemagick x11-utils
 )
 

@@ -5,6 +5,12 @@
 //
 // NOTE-LIST is korva-render's --notes text (KEY:VELOCITY:START:LENGTH, seconds). Prints one
 // line per measurement and a closing "N passed, N failed" line; exits 1 on any failure.
+//
+//   korva_wav_compare --match A.wav B.wav MAX-DIFFERENCE-DBFS
+//
+// compares two exports of one session sample by sample instead (the same plug-in in two
+// formats): same length and rate, A not silent, and no sample of B further from A's than
+// MAX-DIFFERENCE-DBFS (relative to full scale).
 // Plain C++ without the framework, so it builds in seconds: it reads 32-bit float WAV only.
 #include <algorithm>
 #include <cmath>
@@ -184,12 +190,70 @@ std::vector<Note> parseNotes(const std::string& text)
 
 } // namespace
 
+// The --match mode: two mixes that must be the same to within `maxDbfs` at every sample.
+int compareExports(const char* pathA, const char* pathB, double maxDbfs)
+{
+    const Wav a = readFloatWav(pathA), b = readFloatWav(pathB);
+    for (const Wav* w : {&a, &b})
+        if (!w->error.empty())
+        {
+            std::fprintf(stderr, "FAIL: %s\n", w->error.c_str());
+            return 1;
+        }
+    if (a.rate != b.rate || a.channels != 2 || b.channels != 2 || a.frames() != b.frames())
+    {
+        std::printf("FAIL: format: A %d ch at %.0f Hz, %zu frames; B %d ch at %.0f Hz, %zu frames\n", a.channels,
+                    a.rate, a.frames(), b.channels, b.rate, b.frames());
+        return 1;
+    }
+    const float peakA = peak(a);
+    double worst = 0.0, sum = 0.0;
+    size_t worstFrame = 0;
+    int worstChannel = 0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (size_t i = 0; i < a.frames(); ++i)
+        {
+            const double d = std::abs(double(a.samples[size_t(ch)][i]) - double(b.samples[size_t(ch)][i]));
+            sum += d * d;
+            if (d > worst)
+            {
+                worst = d;
+                worstFrame = i;
+                worstChannel = ch;
+            }
+        }
+    const auto dbfs = [](double x) { return x > 0.0 ? 20.0 * std::log10(x) : -300.0; };
+    const double worstDbfs = dbfs(worst), rmsDbfs = dbfs(std::sqrt(sum / double(2 * a.frames())));
+    int failed = 0;
+    if (peakA <= 0.01f)
+    {
+        std::printf("FAIL: A is silent (peak %.6f)\n", double(peakA));
+        ++failed;
+    }
+    if (worst == 0.0)
+        std::printf("ok: the two mixes are sample-identical (%zu frames, A's peak %.4f)\n", a.frames(),
+                    double(peakA));
+    else
+    {
+        const bool ok = worstDbfs <= maxDbfs;
+        std::printf("%s: largest difference %.1f dBFS at frame %zu of channel %d, RMS difference %.1f dBFS "
+                    "(limit %.1f dBFS)\n",
+                    ok ? "ok" : "FAIL", worstDbfs, worstFrame, worstChannel, rmsDbfs, maxDbfs);
+        failed += ok ? 0 : 1;
+    }
+    return failed == 0 ? 0 : 1;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc == 5 && std::strcmp(argv[1], "--match") == 0)
+        return compareExports(argv[2], argv[3], std::atof(argv[4]));
     if (argc != 6)
     {
-        std::fprintf(stderr, "usage: %s HOST.wav RENDER.wav NOTE-LIST MAX-LEVEL-DB MAX-PITCH-CENTS\n",
-                     argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s HOST.wav RENDER.wav NOTE-LIST MAX-LEVEL-DB MAX-PITCH-CENTS\n"
+                     "       %s --match A.wav B.wav MAX-DIFFERENCE-DBFS\n",
+                     argv[0], argv[0]);
         return 2;
     }
     const Wav host = readFloatWav(argv[1]), render = readFloatWav(argv[2]);

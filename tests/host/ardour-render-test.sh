@@ -2,8 +2,10 @@
 # End-to-end check in Ardour: a headless session (dummy audio backend) plays a few notes
 # through the built VST3 on a MIDI track and exports the mix to a float WAV; the export must
 # not be silent, and its level and pitch must agree with korva-render for the same notes.
+# Given the LV2 bundle too, the same session is made and exported again with the LV2 on the
+# track, and the two exports must match to within -100 dBFS at every sample.
 #
-#   ardour-render-test.sh ARDOUR_LUA SCANNER BUNDLE KORVA_RENDER WAV_COMPARE WORK_DIR
+#   ardour-render-test.sh ARDOUR_LUA SCANNER BUNDLE KORVA_RENDER WAV_COMPARE WORK_DIR [LV2_BUNDLE]
 #
 # Ardour's exporter sometimes crashes while tearing down after the file is written, so a run
 # counts only when the script printed its success line and the file has the expected length;
@@ -15,6 +17,7 @@ bundle=$3
 korva_render=$4
 wav_compare=$5
 work=$6
+lv2_bundle=${7:-}
 here=$(cd "$(dirname "$0")" && pwd)
 
 # Three notes one second apart at the session's 120 BPM (one beat long each), then 1.5 s of
@@ -27,6 +30,9 @@ frames=$((4 * 48000))
 # the host's plug-in setup shows as tens of cents or more.
 max_level_db=0.1
 max_pitch_cents=1
+# The VST3 and the LV2 run the same processor on the same notes in the same host: any
+# difference beyond rounding is a fault of a wrapper (parameters, MIDI timing, channel order).
+max_format_difference_dbfs=-100
 
 fail() {
     echo "FAIL: $*"
@@ -34,7 +40,7 @@ fail() {
 }
 
 rm -rf "$work"
-mkdir -p "$work/home/.config/ardour7/export" "$work/home/.cache" "$work/plugins" "$work/export"
+mkdir -p "$work/home/.config/ardour7/export" "$work/home/.cache" "$work/plugins"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache"
 
 # Headless Ardour finds VST3 plug-ins only through its scan cache: scan a copy of the bundle
@@ -49,6 +55,12 @@ if ! LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 90 "$scanner" -f "$copy" > "$work/
     fail "Ardour's VST3 scanner could not index $copy"
 fi
 export VST3_PATH="$work/plugins"
+# The LV2, if given, from a folder of its own as well: lilv (in Ardour) finds it by LV2_PATH.
+if [ -n "$lv2_bundle" ]; then
+    mkdir -p "$work/lv2"
+    cp -r "$lv2_bundle" "$work/lv2/" || fail "cannot copy $lv2_bundle"
+    export LV2_PATH="$work/lv2"
+fi
 
 # The stock WAV preset is 16-bit with dither; this one writes 32-bit float at the session rate.
 preset_id=3c9d7e52-81f4-4b6a-a0d2-5e7f1c3b9a04
@@ -99,28 +111,43 @@ export_ok() {
     [ "$size" -gt $((frames * 8)) ] && [ "$size" -lt $((frames * 8 + 4096)) ]
 }
 
-exported=""
-for attempt in 1 2 3; do
-    rm -rf "$work/session" "$work/export"
-    mkdir -p "$work/export"
-    log="$work/ardour-$attempt.log"
-    KORVA_SESSION_DIR="$work/session" KORVA_EXPORT_DIR="$work/export" KORVA_EXPORT_PRESET="$preset_id" \
-        KORVA_NOTES="$notes" KORVA_FRAMES="$frames" \
-        timeout 240 "$ardour_lua" "$here/ardour-render.lua" < /dev/null > "$log" 2>&1
-    status=$?
-    wav=$(find "$work/export" -maxdepth 1 -name '*.wav' | head -n 1)
-    if grep -q '^KORVA-ARDOUR-EXPORT-DONE$' "$log" && [ -n "$wav" ] && export_ok "$wav"; then
-        [ "$status" = 0 ] || echo "note: Ardour exited with status $status after a complete export (run $attempt)"
-        exported=$wav
-        break
-    fi
-    echo "run $attempt of Ardour did not complete the export (exit status $status); its log:"
-    tail -n 30 "$log"
-done
-[ -n "$exported" ] || fail "no complete export from Ardour in three runs"
+# export_mix FORMAT: makes the session with the plug-in in FORMAT and exports its mix into
+# $work/export-FORMAT; sets `exported` to the WAV.
+export_mix() {
+    local format=$1 attempt log status wav dir="$work/export-$1"
+    exported=""
+    for attempt in 1 2 3; do
+        rm -rf "$work/session" "$dir"
+        mkdir -p "$dir"
+        log="$work/ardour-$format-$attempt.log"
+        KORVA_SESSION_DIR="$work/session" KORVA_EXPORT_DIR="$dir" KORVA_EXPORT_PRESET="$preset_id" \
+            KORVA_NOTES="$notes" KORVA_FRAMES="$frames" KORVA_FORMAT="$format" \
+            timeout 240 "$ardour_lua" "$here/ardour-render.lua" < /dev/null > "$log" 2>&1
+        status=$?
+        wav=$(find "$dir" -maxdepth 1 -name '*.wav' | head -n 1)
+        if grep -q '^KORVA-ARDOUR-EXPORT-DONE$' "$log" && [ -n "$wav" ] && export_ok "$wav"; then
+            [ "$status" = 0 ] || echo "note: Ardour exited with status $status after a complete $format export (run $attempt)"
+            exported=$wav
+            return
+        fi
+        echo "run $attempt of Ardour ($format) did not complete the export (exit status $status); its log:"
+        tail -n 30 "$log"
+    done
+    fail "no complete $format export from Ardour in three runs"
+}
+
+export_mix VST3
+vst3_export=$exported
 
 "$korva_render" --out "$work/render.wav" --notes "$notes" --tempo 120 --rate 48000 --tail 1.5 \
     || fail "korva-render could not render the same notes"
 
-echo "Ardour export: $exported"
-"$wav_compare" "$exported" "$work/render.wav" "$notes" "$max_level_db" "$max_pitch_cents"
+echo "Ardour export (VST3): $vst3_export"
+"$wav_compare" "$vst3_export" "$work/render.wav" "$notes" "$max_level_db" "$max_pitch_cents" || fail "the VST3 export"
+
+if [ -n "$lv2_bundle" ]; then
+    export_mix LV2
+    echo "Ardour export (LV2): $exported"
+    "$wav_compare" --match "$vst3_export" "$exported" "$max_format_difference_dbfs" || fail "the LV2 export"
+fi
+echo "Ardour's exports agree with korva-render"

@@ -6,6 +6,7 @@
 --   KORVA_EXPORT_PRESET id of the float-WAV export preset
 --   KORVA_NOTES         KEY:VELOCITY:START:LENGTH,... (seconds, at the session's 120 BPM)
 --   KORVA_FRAMES        length of the export in samples at 48 kHz
+--   KORVA_FORMAT        the plug-in format to load: VST3 (the default) or LV2
 -- Prints "KORVA-ARDOUR-EXPORT-DONE" as its last line when everything worked.
 
 local function need(name)
@@ -19,6 +20,9 @@ local exportDir = need("KORVA_EXPORT_DIR")
 local preset = need("KORVA_EXPORT_PRESET")
 local notes = need("KORVA_NOTES")
 local frames = tonumber(need("KORVA_FRAMES"))
+local format = os.getenv("KORVA_FORMAT") or "VST3"
+local formats = { VST3 = ARDOUR.PluginType.VST3, LV2 = ARDOUR.PluginType.LV2 }
+assert(formats[format] ~= nil, "unknown plug-in format " .. format)
 local rate = 48000
 local ticksPerBeat = 1920
 local beatsPerSecond = 2 -- a new session runs at 120 BPM
@@ -27,8 +31,8 @@ local beatsPerSecond = 2 -- a new session runs at 120 BPM
 assert(AudioEngine:set_backend("None (Dummy)", "", ""), "the dummy audio backend cannot be set")
 assert(create_session(sessionDir, "korva", rate), "cannot create the session in " .. sessionDir)
 
-local info = ARDOUR.LuaAPI.new_plugin_info("KORVA FM", ARDOUR.PluginType.VST3)
-assert(not info:isnil(), "Ardour does not know KORVA FM (VST3_PATH and the scan cache)")
+local info = ARDOUR.LuaAPI.new_plugin_info("KORVA FM", formats[format])
+assert(not info:isnil(), "Ardour does not know KORVA FM as " .. format .. " (VST3_PATH and the scan cache, LV2_PATH)")
 
 local tracks = Session:new_midi_track(ARDOUR.ChanCount(ARDOUR.DataType("midi"), 1),
 	ARDOUR.ChanCount(ARDOUR.DataType("audio"), 2), true, info, nil, nil, 1, "KORVA",
@@ -37,7 +41,7 @@ assert(tracks:size() == 1, "no MIDI track")
 local track = tracks:front()
 local synth = track:nth_plugin(0)
 assert(not synth:isnil() and synth:name() == "KORVA FM", "the track has no KORVA FM")
-print("track: " .. track:name() .. " with " .. synth:name())
+print("track: " .. track:name() .. " with " .. synth:name() .. " (" .. format .. ")")
 
 -- Lua cannot make a MIDI region directly: bouncing the empty track up to (not including) the
 -- instrument gives an empty MIDI region of the right length, which then gets the notes.
