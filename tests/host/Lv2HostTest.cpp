@@ -537,8 +537,18 @@ TEST_F(Lv2Host, EditorOpensWithThePanel)
 int main(int argc, char** argv)
 {
     const kf::test::IsolatedUserFolders userFolders; // the plug-ins and tools use the user preset folder
-    kf::test::prepareVirtualDisplay();                // the editor's window on a bare virtual display
+    // The framework's LV2 host scans ~/.lv2 as soon as it exists, and lilv keeps the first of two
+    // bundles with one URI: a copy installed there by the main job would stand in for the build's.
+    // An empty home of its own leaves only the bundle the tests name.
+    const juce::TemporaryFile home;
+    home.getFile().createDirectory();
+#if !JUCE_WINDOWS
+    setenv("HOME", home.getFile().getFullPathName().toRawUTF8(), 1);
+#endif
+    kf::test::prepareVirtualDisplay(); // the editor's window on a bare virtual display
     juce::ScopedJuceInitialiser_GUI juceRuntime;
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    home.getFile().deleteRecursively();
+    return result;
 }
