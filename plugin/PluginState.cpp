@@ -9,6 +9,23 @@ namespace
 {
 // A state is a root with one element per parameter; these limits leave ample room for that.
 constexpr XmlLimits kStateXmlLimits{16, 200000};
+
+// Whether the text holds a processing instruction ("<?...?>") after the XML declaration. The
+// framework's XML reader loops for ever on one that stands inside an element before text, and
+// a state this plug-in writes never holds one (its writer escapes every '<' in values).
+bool hasProcessingInstructionInContent(const juce::String& text)
+{
+    const auto body = text.trimStart();
+    int from = 0;
+    if (body.startsWith("<?"))
+    {
+        const int end = body.indexOf(2, "?>");
+        if (end < 0)
+            return true;
+        from = end + 2;
+    }
+    return body.indexOf(from, "<?") >= 0;
+}
 } // namespace
 
 void writeStateBinary(const juce::ValueTree& tree, juce::MemoryBlock& dest)
@@ -50,7 +67,7 @@ juce::ValueTree readStateBinary(const void* data, int sizeInBytes, const juce::S
     // The framework's XML parser recurses once per nesting level, so a crafted project could
     // overflow the host's stack. Only text that the bounded, non-recursive reader accepts as a
     // shallow document goes on to the framework.
-    if (!parseXmlTree(text.toStdString(), kStateXmlLimits))
+    if (!parseXmlTree(text.toStdString(), kStateXmlLimits) || hasProcessingInstructionInContent(text))
         return {};
     const auto xml = juce::parseXML(text);
     if (xml == nullptr || !xml->hasTagName(expectedType))

@@ -235,6 +235,10 @@ TEST(PluginState, DataThatIsNotAStateChangesNothing)
         {"broken UTF-8", wrap("<KORVA_FM><PARAM id=\"tone\" value=\"10\"/>\xff\xff\xff\xff</KORVA_FM>")},
         {"a sequence cut by the end", wrap("<KORVA_FM><PARAM id=\"tone\" value=\"10\"/></KORVA_FM>\xf0\x9f")},
         {"an unterminated attribute", wrap("<KORVA_FM><PARAM id=\"tone\" value=\"10/></KORVA_FM>")},
+        // Legal XML on which the framework's reader would loop for ever (a processing
+        // instruction inside an element, text after it).
+        {"a processing instruction before text",
+         wrap("<KORVA_FM><PARAM id=\"tone\" value=\"10\"/><?pi x?>text</KORVA_FM>")},
         {"another magic", patched(0, {0x56, 0x43, 0x32, 0x22})},
         {"length 0", patched(4, {0, 0, 0, 0})},
         {"length with the top bit set", patched(4, {0x10, 0, 0, 0x80})},
@@ -255,10 +259,15 @@ TEST(PluginState, DataThatIsNotAStateChangesNothing)
         EXPECT_TRUE(p.hasImportedVoice());
     }
 
-    // The same processor does take the good state: the cases above fail for their own reasons.
+    // The same processor does take the good state, and one with an XML declaration before it:
+    // the cases above fail for their own reasons.
     KorvaFmProcessor p;
     p.setStateInformation(good.getData(), int(good.getSize()));
     EXPECT_FLOAT_EQ(p.getParameterState().getRawParameterValue("tone")->load(), 10.0f);
+    const auto declared = wrap("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                               "<KORVA_FM><PARAM id=\"tone\" value=\"20\"/></KORVA_FM>");
+    p.setStateInformation(declared.getData(), int(declared.getSize()));
+    EXPECT_FLOAT_EQ(p.getParameterState().getRawParameterValue("tone")->load(), 20.0f);
 }
 
 // A damaged state may hold "nan" as a value, which the framework would pass on to the
