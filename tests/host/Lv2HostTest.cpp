@@ -1,6 +1,7 @@
 // The built LV2 bundle in a host made from the framework's own LV2 hosting classes (lilv
 // inside), next to the VST3 bundle in its VST3 host: the same instrument must describe itself,
 // play, keep its state and open its editor the same way in both formats.
+#include "host/HostedInstrument.h"
 #include "support/IsolatedUserFolders.h"
 #include "support/VirtualDisplay.h"
 
@@ -14,19 +15,8 @@
 namespace
 {
 
-constexpr int kParameterCount = 56;
-
-// The instrument's own parameters as a host sees them: each wrapper may add a bypass switch,
-// the VST3 one hidden MIDI controller parameters ("MIDI CC 0|1" …), which are not the
-// instrument's.
-juce::Array<juce::AudioProcessorParameter*> instrumentParameters(juce::AudioPluginInstance& plugin)
-{
-    juce::Array<juce::AudioProcessorParameter*> result;
-    for (auto* p : plugin.getParameters())
-        if (p != plugin.getBypassParameter() && !p->getName(64).startsWith("MIDI CC "))
-            result.add(p);
-    return result;
-}
+using kf::test::instrumentParameters;
+using kf::test::kParameterCount;
 
 // Plays a short phrase from a fresh prepare: A4 at 0 s, E5 from 0.25 s to 0.45 s.
 juce::AudioBuffer<float> render(juce::AudioPluginInstance& plugin, double rate, int block, double seconds)

@@ -1,5 +1,6 @@
 // The built VST3 bundle in a host made from JUCE's own VST3 hosting classes: the plug-in is
 // found, described, instantiated and driven only through the VST3 interfaces, as a DAW does.
+#include "host/HostedInstrument.h"
 #include "support/IsolatedUserFolders.h"
 #include "support/VirtualDisplay.h"
 
@@ -15,19 +16,8 @@
 namespace
 {
 
-constexpr int kParameterCount = 56;
-
-// The instrument's own parameters as the host sees them. The framework's VST3 wrapper adds
-// a bypass switch and, for hosts that cannot send MIDI controllers, one hidden parameter per
-// controller and channel ("MIDI CC 0|1" …); those are not the instrument's.
-juce::Array<juce::AudioProcessorParameter*> instrumentParameters(juce::AudioPluginInstance& plugin)
-{
-    juce::Array<juce::AudioProcessorParameter*> result;
-    for (auto* p : plugin.getParameters())
-        if (p != plugin.getBypassParameter() && !p->getName(64).startsWith("MIDI CC "))
-            result.add(p);
-    return result;
-}
+using kf::test::instrumentParameters;
+using kf::test::kParameterCount;
 
 struct Rendered
 {
