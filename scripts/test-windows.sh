@@ -40,14 +40,23 @@ wineserver_bin=$(dirname "$(command -v wine64 || echo /usr/lib/wine/wine64)")/wi
 trap '"$wineserver_bin" -k 2>/dev/null || true' EXIT
 
 stage "Windows test suite under Wine"
-# Left to the Linux run: the host tests with the editor open need a display, which Wine has not
-# here.
+# Left to the Linux run: tests that put a window, a menu or a file dialog on the screen (the host
+# tests with the editor open, the editor's behaviour, screenshot and open/close tests, the preset
+# bar on screen) need a display, which Wine has not here. What they draw and do off screen runs.
+# The host test program runs as one test (its cases filtered here); the others are left out by
+# name.
 export GTEST_FILTER='-Vst3Host.StateRoundTripWithTheEditorOpen:Vst3Host.EditorOpensAtEveryScaleStepWithoutChangingTheState'
+on_screen='^(PanelBehaviour|EditorClosing|EditorThreads|.*/EditorScreenshots|EditorRepaint)\.'
+on_screen+='|^PresetBarWithLibrary\.(SavingThroughTheBar|FailedSaveOrImportLeavesBarListAndCurrentPresetAsTheyWere)$'
+on_screen+='|^PresetBarWithDouble\.(SaveOpensAnEmptyFocusedFieldAndReturnSavesTheTrimmedName'
+on_screen+='|SpacesEscapeAndFocusLossCloseTheFieldWithoutSaving|ClickingTheDisplayOpensTheMenuBelowItAndDismissingLoadsNothing'
+on_screen+='|ABarDestroyedWhileItsMenuIsOpenIgnoresTheMenu|ANewDialogReplacesAnOpenOneAndAnswersToAGoneBarAreDropped'
+on_screen+='|WithoutAStandInTheBarOpensOneDialogAndClosesItWhenItGoes|TheTimerRepaintsTheDisplayWhenTheModifiedStateChanges)$'
 # A Wine process now and then never starts (seen once in 251 tests, on a loaded machine: a
 # one-line engine test that hung for the whole timeout). Every test here takes well under a
 # minute, so a test that times out is run again, up to twice, before it counts as failed; a
 # test that fails on its own is not repeated.
-(cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 240 --repeat after-timeout:3) || status=1
+(cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 240 --repeat after-timeout:3 -E "$on_screen") || status=1
 unset GTEST_FILTER
 
 rm -rf "$work"

@@ -36,8 +36,19 @@ inline void pump(int milliseconds = 20) { juce::MessageManager::getInstance()->r
 // button's brief pressed look is ended at once, so that pictures taken next show it at rest.
 inline void click(juce::Button& b)
 {
+    struct Arrival : juce::Button::Listener
+    {
+        bool arrived = false;
+        void buttonClicked(juce::Button*) override { arrived = true; }
+    } arrival;
+    b.addListener(&arrival);
     b.triggerClick();
+    // The click comes through the message loop, which may take a while on a loaded machine or
+    // under Wine; a disabled button's click never comes.
+    for (int waited = 0; b.isEnabled() && !arrival.arrived && waited < 2000; waited += 5)
+        pump(5);
     pump();
+    b.removeListener(&arrival);
     b.setState(juce::Button::buttonNormal);
 }
 
