@@ -52,7 +52,7 @@ on_screen+='|^PresetBarWithDouble\.(SaveOpensAnEmptyFocusedFieldAndReturnSavesTh
 on_screen+='|SpacesEscapeAndFocusLossCloseTheFieldWithoutSaving|ClickingTheDisplayOpensTheMenuBelowItAndDismissingLoadsNothing'
 on_screen+='|ABarDestroyedWhileItsMenuIsOpenIgnoresTheMenu|ANewDialogReplacesAnOpenOneAndAnswersToAGoneBarAreDropped'
 on_screen+='|WithoutAStandInTheBarOpensOneDialogAndClosesItWhenItGoes|TheTimerRepaintsTheDisplayWhenTheModifiedStateChanges'
-# Under Wine the fourth of this test's eight posted button clicks is now and then never delivered
+# Under Wine one of the late button clicks this test posts is now and then never delivered
 # (three runs in four; on Linux it always passes). Not understood yet; left to the Linux run.
 on_screen+='|DeletingAUserPresetAsksAndYesDeletesNoKeeps)$'
 # A Wine process now and then never starts (seen once in 251 tests, on a loaded machine: a
