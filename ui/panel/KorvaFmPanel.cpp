@@ -30,7 +30,7 @@ enum class KnobText
     lfoDelay,
 };
 
-struct KnobSpec
+struct KnobEntry
 {
     const char* id;
     int parameter;
@@ -40,7 +40,7 @@ struct KnobSpec
 };
 
 // The twenty knobs of the bottom row and the OP and LFO pages, in adding order.
-const std::array<KnobSpec, 20> knobSpecs{{
+const std::array<KnobEntry, 20> knobTable{{
     {"knob-tone", params::tone, soundStyle, true, KnobText::integer},
     {"knob-length", params::length, soundStyle, false, KnobText::integer},
     {"knob-character", params::character, soundStyle, false, KnobText::integer},
@@ -193,11 +193,11 @@ KorvaFmPanel::~KorvaFmPanel()
 
 void KorvaFmPanel::setUpKnobs()
 {
-    for (size_t i = 0; i < knobSpecs.size(); ++i)
+    for (size_t i = 0; i < knobTable.size(); ++i)
     {
-        const auto& spec = knobSpecs[i];
+        const auto& entry = knobTable[i];
         std::function<juce::String(double)> format;
-        switch (spec.text)
+        switch (entry.text)
         {
             case KnobText::integer: format = kf::ui::knobtext::integer; break;
             case KnobText::vibrato: format = kf::ui::knobtext::vibrato; break;
@@ -208,12 +208,12 @@ void KorvaFmPanel::setUpKnobs()
                 format = [this](double v) { return kf::ui::knobtext::lfoRate(v, params::isOn(rawValue(params::lfoSync))); };
                 break;
         }
-        const int options = knobOptions | (spec.fadeWhenDisabled ? TavemarkHardwareKnob::optionFadeWhenDisabled : 0);
-        knobs[i] = std::make_unique<TavemarkHardwareKnob>(spec.style, std::move(format), options);
+        const int options = knobOptions | (entry.fadeWhenDisabled ? TavemarkHardwareKnob::optionFadeWhenDisabled : 0);
+        knobs[i] = std::make_unique<TavemarkHardwareKnob>(entry.style, std::move(format), options);
         auto& knob = *knobs[i];
-        knob.setName(spec.id);
-        knob.setComponentID(spec.id);
-        sliderAttachments.push_back(std::make_unique<Apvts::SliderAttachment>(state, paramId(spec.parameter), knob));
+        knob.setName(entry.id);
+        knob.setComponentID(entry.id);
+        sliderAttachments.push_back(std::make_unique<Apvts::SliderAttachment>(state, paramId(entry.parameter), knob));
     }
 
     for (auto* knob : {&opFeedback, &opPlace, &outKnob})
@@ -338,8 +338,8 @@ void KorvaFmPanel::addChildrenInOrder()
     {
         juce::Component* c = nullptr;
         const juce::String id(place.id);
-        for (size_t i = 0; i < knobSpecs.size() && c == nullptr; ++i)
-            if (id == knobSpecs[i].id)
+        for (size_t i = 0; i < knobTable.size() && c == nullptr; ++i)
+            if (id == knobTable[i].id)
                 c = knobs[i].get();
         for (size_t k = 0; k < typeButtons.size() && c == nullptr; ++k)
             if (id == typeButtons[k]->getComponentID())
