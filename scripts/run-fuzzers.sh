@@ -94,13 +94,19 @@ limit="up to ${seconds}s"
 for f in "${fuzzers[@]}"; do
     echo "== $f: $limit"
     log=$build/$f.log
+    touch "$build/$f.started"
     dirs=("$corpus/$f" "$seeds/$f")
     [ -d "$root/tests/fuzz/inputs/$f" ] && dirs+=("$root/tests/fuzz/inputs/$f")
     if ! "$build/fuzz/$f" "${dirs[@]}" -max_total_time="$seconds" -runs="$runs" -max_len=8192 -timeout=10 \
         -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/$f-" > "$log" 2>&1; then
         tail -n 40 "$log"
+        # The input itself goes to the log as well (base64): a run on a machine that is gone
+        # afterwards (CI) leaves nothing else behind.
+        find "$artifacts" -name "$f-*" -newer "$build/$f.started" -type f | while read -r finding; do
+            echo "FINDING $(basename "$finding") base64 $(base64 -w0 "$finding")"
+        done
         echo "$f failed; the input is in $artifacts. Once the fault is fixed, keep the input as a" \
-             "regression test: copy it into tests/fuzz/inputs/$f/" >&2
+             "regression test: copy it into tests/fuzz/inputs/$f/"
         exit 1
     fi
     # libFuzzer's closing lines: "Done N runs in S second(s)" and the executions per second.

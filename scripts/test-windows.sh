@@ -55,11 +55,12 @@ on_screen+='|WithoutAStandInTheBarOpensOneDialogAndClosesItWhenItGoes|TheTimerRe
 # Under Wine one of the late button clicks this test posts is now and then never delivered
 # (three runs in four; on Linux it always passes). Not understood yet; left to the Linux run.
 on_screen+='|DeletingAUserPresetAsksAndYesDeletesNoKeeps)$'
-# A Wine process now and then never starts (seen once in 251 tests, on a loaded machine: a
-# one-line engine test that hung for the whole timeout). Every test here takes well under a
-# minute, so a test that times out is run again, up to twice, before it counts as failed; a
-# test that fails on its own is not repeated.
-(cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 240 --repeat after-timeout:3 -E "$on_screen") || status=1
+# A Wine process now and then never starts or never ends after its test has passed (seen in
+# about one run in two, each time on a different test, in the engine tests too, which hold no
+# window or thread of ours). Every test here takes under 20 s under Wine, so a test that has not
+# ended after 90 s is run again, up to twice, before it counts as failed; a test that fails on
+# its own is not repeated.
+(cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 90 --repeat after-timeout:3 -E "$on_screen") || status=1
 unset GTEST_FILTER
 
 rm -rf "$work"

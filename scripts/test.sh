@@ -5,14 +5,26 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-# Each stage's wall time, printed as it starts and summed up at the end.
+# Each stage's wall time, printed as it starts and summed up at the end with the stages that
+# failed, so that the last lines of a long log say what went wrong and where.
 started=$SECONDS
 stage_names=()
 stage_starts=()
+failed_stages=()
 stage() {
     stage_names+=("$1")
     stage_starts+=("$SECONDS")
     echo "== $1 (at $((SECONDS - started)) s)"
+}
+# Marks the current stage failed and keeps its closing words (failed tests, a fuzzer's finding).
+stage_failed() {
+    status=1
+    failed_stages+=("${stage_names[-1]}${1:+: $1}")
+}
+# The names of the tests the last ctest run in build directory $1 saw fail, on one line.
+failed_tests() {
+    local log=$1/Testing/Temporary/LastTestsFailed.log
+    [ -f "$log" ] && cut -d: -f2- "$log" | paste -sd' ' - || true
 }
 summary() {
     local i end
@@ -22,6 +34,9 @@ summary() {
         printf '  %5d s  %s\n' "$((end - stage_starts[i]))" "${stage_names[i]}"
     done
     printf '  %5d s  in all\n' "$((SECONDS - started))"
+    for ((i = 0; i < ${#failed_stages[@]}; ++i)); do
+        echo "FAILED: ${failed_stages[i]}"
+    done
 }
 
 stage "Packages"
@@ -44,7 +59,8 @@ stage "Release build"
 configure "$root/out/test"
 cmake --build "$root/out/test" -j"$jobs"
 stage "Release tests"
-(cd "$root/out/test" && run_with_display ctest --output-on-failure -j"$jobs") || status=1
+(cd "$root/out/test" && run_with_display ctest --output-on-failure -j"$jobs") \
+    || stage_failed "$(failed_tests "$root/out/test")"
 
 stage "Sanitizer build (address, undefined)"
 configure "$root/out/asan" -DKORVA_SANITIZE=ON -DKORVA_BUILD_BENCH=OFF
@@ -53,7 +69,8 @@ stage "Sanitizer tests"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/support/lsan.supp}
-(cd "$root/out/asan" && run_with_display ctest --output-on-failure -j"$jobs" -L 'engine|plugin|threads|tools') || status=1
+(cd "$root/out/asan" && run_with_display ctest --output-on-failure -j"$jobs" -L 'engine|plugin|threads|tools') \
+    || stage_failed "$(failed_tests "$root/out/asan")"
 
 # The tests labelled "threads" (suites named ...Threads) under ThreadSanitizer: only the shared
 # code and the test program are built, with clang. Its objects carry line tables for the
@@ -65,15 +82,18 @@ CCACHE_NOHASHDIR=1 cmake --build "$root/out/tsan" --target korva_tests -j"$jobs"
 stage "Thread sanitizer tests"
 (cd "$root/out/tsan" &&
     TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$root/tests/support/tsan.supp:second_deadlock_stack=1} \
-        run_with_display ctest --output-on-failure -j"$jobs" -L threads) || status=1
+        run_with_display ctest --output-on-failure -j"$jobs" -L threads) \
+    || stage_failed "$(failed_tests "$root/out/tsan")"
 
 if [ -x "$root/scripts/run-fuzzers.sh" ]; then
     stage "Fuzzers (short run)"
-    "$root/scripts/run-fuzzers.sh" "${KORVA_FUZZ_SECONDS:-15}" || status=1
+    fuzz_log=$root/out/fuzzers.log
+    "$root/scripts/run-fuzzers.sh" "${KORVA_FUZZ_SECONDS:-15}" 2>&1 | tee "$fuzz_log" \
+        || stage_failed "$(grep -E '^(FINDING|.* failed; )' "$fuzz_log" | paste -sd' ' -)"
 fi
 
 stage "Windows build and checks under Wine"
-"$root/scripts/test-windows.sh" || status=1
+"$root/scripts/test-windows.sh" || stage_failed "$(failed_tests "$root/out/windows/build")"
 
 summary
 if [ "$status" = 0 ]; then
