@@ -13,7 +13,6 @@
 #include "ui/PresetBarTestSupport.h"
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -408,10 +407,6 @@ TEST_F(PresetBarWithLibrary, BrowsingWithTheChevronsLeavesTheAudioThreadAlone)
                 processor->processBlock(buffer, midi);
                 midi.clear();
                 blocks.store(++n);
-                // Blocks come at a device's pace, not back to back: a thread that never rests
-                // starves the message thread under Wine, whose message calls go through its
-                // server process, so the clicks below would hardly get through.
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             allocations.store(scope.count());
         });
