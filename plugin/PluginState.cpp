@@ -70,7 +70,9 @@ juce::ValueTree readStateBinary(const void* data, int sizeInBytes, const juce::S
     if (!parseXmlTree(text.toStdString(), kStateXmlLimits) || hasProcessingInstructionInContent(text))
         return {};
     const auto xml = juce::parseXML(text);
-    if (xml == nullptr || !xml->hasTagName(expectedType))
+    // XML names are case-sensitive; the framework's hasTagName() is not, and a root that differs
+    // only in case would come back as a tree of another type.
+    if (xml == nullptr || xml->getTagName() != expectedType)
         return {};
     return juce::ValueTree::fromXml(*xml);
 }
