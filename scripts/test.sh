@@ -55,12 +55,20 @@ run_with_display() {
     fi
 }
 
+# run_suite BUILD_DIR [ctest options...]: runs the build's tests on the display and, when some
+# fail, marks the stage failed with their names.
+run_suite() {
+    local dir=$1
+    shift
+    (cd "$dir" && run_with_display ctest --output-on-failure -j"$jobs" "$@") \
+        || stage_failed "$(failed_tests "$dir")"
+}
+
 stage "Release build"
 configure "$root/out/test"
 cmake --build "$root/out/test" -j"$jobs"
 stage "Release tests"
-(cd "$root/out/test" && run_with_display ctest --output-on-failure -j"$jobs") \
-    || stage_failed "$(failed_tests "$root/out/test")"
+run_suite "$root/out/test"
 
 stage "Sanitizer build (address, undefined)"
 configure "$root/out/asan" -DKORVA_SANITIZE=ON -DKORVA_BUILD_BENCH=OFF
@@ -69,8 +77,7 @@ stage "Sanitizer tests"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/support/lsan.supp}
-(cd "$root/out/asan" && run_with_display ctest --output-on-failure -j"$jobs" -L 'engine|plugin|threads|tools') \
-    || stage_failed "$(failed_tests "$root/out/asan")"
+run_suite "$root/out/asan" -L 'engine|plugin|threads|tools'
 
 # The tests labelled "threads" (suites named ...Threads) under ThreadSanitizer: only the shared
 # code and the test program are built, with clang. Its objects carry line tables for the
@@ -80,10 +87,8 @@ configure "$root/out/tsan" -DKORVA_SANITIZE_THREAD=ON -DKORVA_BUILD_BENCH=OFF \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 CCACHE_NOHASHDIR=1 cmake --build "$root/out/tsan" --target korva_tests -j"$jobs"
 stage "Thread sanitizer tests"
-(cd "$root/out/tsan" &&
-    TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$root/tests/support/tsan.supp:second_deadlock_stack=1} \
-        run_with_display ctest --output-on-failure -j"$jobs" -L threads) \
-    || stage_failed "$(failed_tests "$root/out/tsan")"
+TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$root/tests/support/tsan.supp:second_deadlock_stack=1} \
+    run_suite "$root/out/tsan" -L threads
 
 if [ -x "$root/scripts/run-fuzzers.sh" ]; then
     stage "Fuzzers (short run)"
