@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cmath>
+
 namespace kf::test
 {
 
@@ -18,6 +20,41 @@ inline juce::Array<juce::AudioProcessorParameter*> instrumentParameters(juce::Au
         if (p != plugin.getBypassParameter() && !p->getName(64).startsWith("MIDI CC "))
             result.add(p);
     return result;
+}
+
+// The phrase every host test plays, from a fresh prepare: A4 at 0 s (velocity 110), E5 from
+// 0.25 s to 0.45 s (velocity 80), so the first 0.25 s hold A4 alone. Without `notes` the same
+// blocks go through with no MIDI at all.
+inline juce::AudioBuffer<float> playPhrase(juce::AudioPluginInstance& plugin, double rate, int block, int blocks,
+                                           bool notes = true)
+{
+    plugin.releaseResources();
+    plugin.setPlayConfigDetails(0, 2, rate, block);
+    plugin.prepareToPlay(rate, block);
+    juce::AudioBuffer<float> out(2, block * blocks), buffer(2, block);
+    out.clear();
+    const struct
+    {
+        double seconds;
+        juce::MidiMessage message;
+    } phrase[] = {{0.0, juce::MidiMessage::noteOn(1, 69, juce::uint8(110))},
+                  {0.25, juce::MidiMessage::noteOn(1, 76, juce::uint8(80))},
+                  {0.45, juce::MidiMessage::noteOff(1, 76)}};
+    for (int b = 0; b < blocks; ++b)
+    {
+        juce::MidiBuffer midi;
+        for (const auto& e : phrase)
+        {
+            const int at = static_cast<int>(std::lround(e.seconds * rate)) - b * block;
+            if (notes && at >= 0 && at < block)
+                midi.addEvent(e.message, at);
+        }
+        buffer.clear();
+        plugin.processBlock(buffer, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            out.copyFrom(ch, b * block, buffer, ch, 0, block);
+    }
+    return out;
 }
 
 } // namespace kf::test

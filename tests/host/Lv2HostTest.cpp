@@ -2,6 +2,7 @@
 // inside), next to the VST3 bundle in its VST3 host: the same instrument must describe itself,
 // play, keep its state and open its editor the same way in both formats.
 #include "host/HostedInstrument.h"
+#include "support/AudioCompare.h"
 #include "support/IsolatedUserFolders.h"
 #include "support/VirtualDisplay.h"
 
@@ -17,37 +18,12 @@ namespace
 
 using kf::test::instrumentParameters;
 using kf::test::kParameterCount;
+using kf::test::sameSamples;
 
-// Plays a short phrase from a fresh prepare: A4 at 0 s, E5 from 0.25 s to 0.45 s.
+// The phrase of the host tests for a number of seconds from a fresh prepare.
 juce::AudioBuffer<float> render(juce::AudioPluginInstance& plugin, double rate, int block, double seconds)
 {
-    plugin.releaseResources();
-    plugin.setPlayConfigDetails(0, 2, rate, block);
-    plugin.prepareToPlay(rate, block);
-    const int blocks = static_cast<int>(seconds * rate) / block;
-    juce::AudioBuffer<float> out(2, block * blocks), buffer(2, block);
-    const struct
-    {
-        double seconds;
-        juce::MidiMessage message;
-    } phrase[] = {{0.0, juce::MidiMessage::noteOn(1, 69, juce::uint8(110))},
-                  {0.25, juce::MidiMessage::noteOn(1, 76, juce::uint8(80))},
-                  {0.45, juce::MidiMessage::noteOff(1, 76)}};
-    for (int b = 0; b < blocks; ++b)
-    {
-        juce::MidiBuffer midi;
-        for (const auto& e : phrase)
-        {
-            const int at = static_cast<int>(std::lround(e.seconds * rate)) - b * block;
-            if (at >= 0 && at < block)
-                midi.addEvent(e.message, at);
-        }
-        buffer.clear();
-        plugin.processBlock(buffer, midi);
-        for (int ch = 0; ch < 2; ++ch)
-            out.copyFrom(ch, b * block, buffer, ch, 0, block);
-    }
-    return out;
+    return kf::test::playPhrase(plugin, rate, block, static_cast<int>(seconds * rate) / block);
 }
 
 float peak(const juce::AudioBuffer<float>& audio)
@@ -70,16 +46,6 @@ juce::Array<juce::AudioProcessorParameter*> inOrderOf(juce::AudioPluginInstance&
         result.add(match);
     }
     return result;
-}
-
-bool sameSamples(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    if (a.getNumSamples() != b.getNumSamples())
-        return false;
-    for (int ch = 0; ch < 2; ++ch)
-        if (std::memcmp(a.getReadPointer(ch), b.getReadPointer(ch), sizeof(float) * size_t(a.getNumSamples())) != 0)
-            return false;
-    return true;
 }
 
 // The instrument's state blob: magic, length of the XML, the XML and a closing zero byte.

@@ -1,6 +1,7 @@
 // The built VST3 bundle in a host made from JUCE's own VST3 hosting classes: the plug-in is
 // found, described, instantiated and driven only through the VST3 interfaces, as a DAW does.
 #include "host/HostedInstrument.h"
+#include "support/AudioCompare.h"
 #include "support/IsolatedUserFolders.h"
 #include "support/VirtualDisplay.h"
 
@@ -18,6 +19,7 @@ namespace
 
 using kf::test::instrumentParameters;
 using kf::test::kParameterCount;
+using kf::test::sameSamples;
 
 struct Rendered
 {
@@ -26,46 +28,18 @@ struct Rendered
     bool finite = true;
 };
 
-// Plays a short phrase (or nothing) through the plug-in from a fresh prepare.
+// The phrase of the host tests (or silence) from a fresh prepare, with its peak.
 Rendered render(juce::AudioPluginInstance& plugin, double rate, int block, int blocks, bool notes)
 {
-    plugin.releaseResources();
-    plugin.setPlayConfigDetails(0, 2, rate, block);
-    plugin.prepareToPlay(rate, block);
     Rendered r;
-    r.audio.setSize(2, block * blocks);
-    r.audio.clear();
-    // A4 at 0 s, E5 from 0.25 s to 0.45 s: the first 0.25 s hold A4 alone.
-    const struct
-    {
-        double seconds;
-        juce::MidiMessage message;
-    } phrase[] = {{0.0, juce::MidiMessage::noteOn(1, 69, juce::uint8(110))},
-                  {0.25, juce::MidiMessage::noteOn(1, 76, juce::uint8(80))},
-                  {0.45, juce::MidiMessage::noteOff(1, 76)}};
-    juce::AudioBuffer<float> buffer(2, block);
-    for (int b = 0; b < blocks; ++b)
-    {
-        juce::MidiBuffer midi;
-        for (const auto& e : phrase)
+    r.audio = kf::test::playPhrase(plugin, rate, block, blocks, notes);
+    for (int ch = 0; ch < r.audio.getNumChannels(); ++ch)
+        for (int i = 0; i < r.audio.getNumSamples(); ++i)
         {
-            const int at = static_cast<int>(std::lround(e.seconds * rate)) - b * block;
-            if (notes && at >= 0 && at < block)
-                midi.addEvent(e.message, at);
+            const float s = r.audio.getSample(ch, i);
+            r.finite = r.finite && std::isfinite(s);
+            r.peak = std::max(r.peak, std::abs(s));
         }
-        buffer.clear();
-        plugin.processBlock(buffer, midi);
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            r.audio.copyFrom(ch, b * block, buffer, ch, 0, block);
-            for (int i = 0; i < block; ++i)
-            {
-                const float s = buffer.getSample(ch, i);
-                r.finite = r.finite && std::isfinite(s);
-                r.peak = std::max(r.peak, std::abs(s));
-            }
-        }
-    }
     return r;
 }
 
@@ -97,15 +71,6 @@ double fundamentalHz(const juce::AudioBuffer<float>& audio, int start, int lengt
         }
     }
     return 0.0;
-}
-
-bool sameSamples(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    for (int ch = 0; ch < 2; ++ch)
-        if (std::memcmp(a.getReadPointer(ch), b.getReadPointer(ch),
-                        sizeof(float) * size_t(a.getNumSamples())) != 0)
-            return false;
-    return true;
 }
 
 class Vst3Host : public ::testing::Test

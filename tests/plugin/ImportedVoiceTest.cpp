@@ -1,6 +1,8 @@
 #include "plugin/ImportedVoice.h"
 #include "plugin/KorvaFmProcessor.h"
 
+#include "presets/Dx7Fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,17 +13,7 @@ namespace
 
 using kf::VoiceParams;
 
-std::string hexOf(const VoiceParams& v)
-{
-    static const char* digits = "0123456789abcdef";
-    std::string s;
-    for (int k = 0; k < VoiceParams::kSize; ++k)
-    {
-        s += digits[v.data()[k] >> 4];
-        s += digits[v.data()[k] & 15];
-    }
-    return s;
-}
+using dx7fixtures::hexOf;
 
 VoiceParams patterned(uint8_t seed)
 {

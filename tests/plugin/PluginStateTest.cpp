@@ -1,6 +1,9 @@
 #include "plugin/PluginState.h"
 #include "plugin/KorvaFmProcessor.h"
 
+#include "presets/Dx7Fixtures.h"
+#include "support/AudioCompare.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -38,28 +41,8 @@ juce::AudioBuffer<float> renderPhrase(KorvaFmProcessor& p)
     return result;
 }
 
-bool sameSamples(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    if (a.getNumSamples() != b.getNumSamples() || a.getNumChannels() != b.getNumChannels())
-        return false;
-    for (int ch = 0; ch < a.getNumChannels(); ++ch)
-        if (std::memcmp(a.getReadPointer(ch), b.getReadPointer(ch),
-                        sizeof(float) * size_t(a.getNumSamples())) != 0)
-            return false;
-    return true;
-}
-
-std::string hexOf(const VoiceParams& v)
-{
-    static const char* digits = "0123456789abcdef";
-    std::string s;
-    for (int k = 0; k < VoiceParams::kSize; ++k)
-    {
-        s += digits[v.data()[k] >> 4];
-        s += digits[v.data()[k] & 15];
-    }
-    return s;
-}
+using dx7fixtures::hexOf;
+using kf::test::sameSamples;
 
 juce::MemoryBlock stateOf(KorvaFmProcessor& p)
 {

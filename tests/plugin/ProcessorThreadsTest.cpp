@@ -5,6 +5,7 @@
 // runs these tests (their suite names end in Threads) to catch unsynchronised access itself.
 #include "plugin/KorvaFmProcessor.h"
 #include "plugin/PluginState.h"
+#include "support/RenderingThread.h"
 
 #include <gtest/gtest.h>
 
@@ -16,58 +17,24 @@
 namespace
 {
 
-// Renders 128-sample blocks with notes coming and going until stopped, and counts the blocks
-// and any sample that is not finite or beyond full scale.
-class AudioThread
+// Notes coming and going across two octaves, one every eight blocks; every sample must stay
+// within full scale.
+class AudioThread : public kf::test::RenderingThread
 {
 public:
-    explicit AudioThread(KorvaFmProcessor& p) : processor(p) { thread = std::thread([this] { run(); }); }
-    ~AudioThread() { stop(); }
-
-    void stop()
+    explicit AudioThread(KorvaFmProcessor& p)
+        : RenderingThread(p,
+                          [](int b, juce::MidiBuffer& midi)
+                          {
+                              const int key = 48 + (b / 8) % 24;
+                              if (b % 8 == 0)
+                                  midi.addEvent(juce::MidiMessage::noteOn(1, key, juce::uint8(100)), 17);
+                              if (b % 8 == 6)
+                                  midi.addEvent(juce::MidiMessage::noteOff(1, key), 90);
+                          },
+                          1.0f)
     {
-        running = false;
-        if (thread.joinable())
-            thread.join();
     }
-    // Returns once the audio thread has rendered `count` more blocks.
-    void waitForBlocks(int count)
-    {
-        const auto target = blocks.load() + count;
-        while (blocks.load() < target)
-            std::this_thread::yield();
-    }
-    int64_t badSamples() const { return bad.load(); }
-
-private:
-    void run()
-    {
-        juce::AudioBuffer<float> buffer(2, kBlock);
-        juce::MidiBuffer midi;
-        midi.ensureSize(1024);
-        for (int b = 0; running.load(); ++b)
-        {
-            midi.clear();
-            const int key = 48 + (b / 8) % 24;
-            if (b % 8 == 0)
-                midi.addEvent(juce::MidiMessage::noteOn(1, key, juce::uint8(100)), 17);
-            if (b % 8 == 6)
-                midi.addEvent(juce::MidiMessage::noteOff(1, key), 90);
-            processor.processBlock(buffer, midi);
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < kBlock; ++i)
-                    if (!std::isfinite(buffer.getSample(ch, i)) || std::abs(buffer.getSample(ch, i)) > 1.0f)
-                        bad.fetch_add(1);
-            blocks.fetch_add(1);
-        }
-    }
-
-    static constexpr int kBlock = 128;
-    KorvaFmProcessor& processor;
-    std::atomic<bool> running{true};
-    std::atomic<int64_t> blocks{0};
-    std::atomic<int64_t> bad{0};
-    std::thread thread;
 };
 
 // What an editor reads while audio runs: the meter and every voice's display fields.

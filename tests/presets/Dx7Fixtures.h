@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/VoiceParams.h"
 #include "presets/Dx7Import.h"
 
 #include <algorithm>
@@ -66,6 +67,20 @@ inline std::vector<uint8_t> makeSingle(const std::string& name = "SINGLE", uint3
 {
     const auto params = makeVoiceParams(name, seed);
     return dump({0xF0, 0x43, 0x00, 0x00, 0x01, 0x1B}, params);
+}
+
+// A voice record as the state and the presets carry it (two lowercase hex digits a byte), written
+// here without the plug-in's own encoder so that tests check the format rather than repeat it.
+inline std::string hexOf(const kf::VoiceParams& v)
+{
+    static const char* digits = "0123456789abcdef";
+    std::string s;
+    for (int k = 0; k < kf::VoiceParams::kSize; ++k)
+    {
+        s += digits[v.data()[k] >> 4];
+        s += digits[v.data()[k] & 15];
+    }
+    return s;
 }
 
 } // namespace dx7fixtures

@@ -112,14 +112,7 @@ protected:
         return r;
     }
 
-    juce::StringArray fileNames() const
-    {
-        juce::StringArray names;
-        for (const auto& f : presetFolder.findChildFiles(juce::File::findFiles, false))
-            names.add(f.getFileName());
-        names.sort(true);
-        return names;
-    }
+    juce::StringArray fileNames() const { return kf::test::fileNamesIn(presetFolder); }
 
     KorvaFmProcessor processor{juce::File()};
     juce::File presetFolder;

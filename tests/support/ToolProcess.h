@@ -36,6 +36,16 @@ struct TempFolder
     ~TempFolder() { dir.deleteRecursively(); }
 };
 
+// The names of the files directly in a folder, sorted, so a test can say what a folder holds.
+inline juce::StringArray fileNamesIn(const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& f : folder.findChildFiles(juce::File::findFiles, false))
+        names.add(f.getFileName());
+    names.sort(true);
+    return names;
+}
+
 // A test with a fresh folder of its own for the files a tool reads and writes.
 class TempFolderTest : public ::testing::Test
 {

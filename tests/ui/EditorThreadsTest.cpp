@@ -6,68 +6,24 @@
 #include "presets/VoiceHex.h"
 #include "plugin/StateProperties.h"
 #include "plugin/TypeTemplates.h"
+#include "support/RenderingThread.h"
 #include "ui/PanelTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cmath>
-#include <thread>
 
 namespace
 {
 
-// Renders 128-sample blocks without pause, a chord held and struck again, until stopped.
-class RenderingThread
+// A chord held and struck again on other keys, and all notes off now and then.
+void chordPattern(int b, juce::MidiBuffer& midi)
 {
-public:
-    explicit RenderingThread(KorvaFmProcessor& p) : processor(p)
-    {
-        processor.prepareToPlay(48000.0, kBlock);
-        thread = std::thread([this] { run(); });
-    }
-    ~RenderingThread() { stop(); }
-
-    void stop()
-    {
-        running = false;
-        if (thread.joinable())
-            thread.join();
-    }
-    int64_t blocksRendered() const { return blocks.load(); }
-    int64_t badSamples() const { return bad.load(); }
-
-private:
-    static constexpr int kBlock = 128;
-
-    void run()
-    {
-        juce::AudioBuffer<float> buffer(2, kBlock);
-        juce::MidiBuffer midi;
-        midi.ensureSize(1024);
-        for (int b = 0; running.load(); ++b)
-        {
-            midi.clear();
-            if (b % 64 == 0)
-                for (int key : {48, 52, 55, 60, 64, 67, 71, 72})
-                    midi.addEvent(juce::MidiMessage::noteOn(1, key + (b / 64) % 5, juce::uint8(40 + key)), key % 32);
-            if (b % 64 == 60)
-                midi.addEvent(juce::MidiMessage::controllerEvent(1, 123, 0), 0);
-            processor.processBlock(buffer, midi);
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < kBlock; ++i)
-                    if (!std::isfinite(buffer.getSample(ch, i)))
-                        bad.fetch_add(1);
-            blocks.fetch_add(1);
-            std::this_thread::yield();
-        }
-    }
-
-    KorvaFmProcessor& processor;
-    std::thread thread;
-    std::atomic<bool> running{true};
-    std::atomic<int64_t> blocks{0}, bad{0};
-};
+    if (b % 64 == 0)
+        for (int key : {48, 52, 55, 60, 64, 67, 71, 72})
+            midi.addEvent(juce::MidiMessage::noteOn(1, key + (b / 64) % 5, juce::uint8(40 + key)), key % 32);
+    if (b % 64 == 60)
+        midi.addEvent(juce::MidiMessage::controllerEvent(1, 123, 0), 0);
+}
 
 TEST(EditorThreads, FiftyOpeningsAndClosingsWhileAudioRenders)
 {
@@ -75,7 +31,8 @@ TEST(EditorThreads, FiftyOpeningsAndClosingsWhileAudioRenders)
     auto& state = processor.getParameterState();
     state.getParameter("hold_move")->setValueNotifyingHost(state.getParameter("hold_move")->convertTo0to1(2.0f));
     state.getParameter("split")->setValueNotifyingHost(1.0f);
-    RenderingThread audio(processor);
+    processor.prepareToPlay(48000.0, kf::test::RenderingThread::kBlock);
+    kf::test::RenderingThread audio(processor, chordPattern);
 
     auto& desktop = juce::Desktop::getInstance();
     const int windowsBefore = desktop.getNumComponents();

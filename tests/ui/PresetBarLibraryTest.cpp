@@ -59,14 +59,7 @@ protected:
     juce::RangedAudioParameter& param(const char* id) { return *processor->getParameterState().getParameter(id); }
     void setPlain(const char* id, float v) { param(id).setValueNotifyingHost(param(id).convertTo0to1(v)); }
 
-    juce::StringArray fileNames() const
-    {
-        juce::StringArray names;
-        for (const auto& f : presetFolder.findChildFiles(juce::File::findFiles, false))
-            names.add(f.getFileName());
-        names.sort(true);
-        return names;
-    }
+    juce::StringArray fileNames() const { return kf::test::fileNamesIn(presetFolder); }
 
     std::vector<juce::String> refs()
     {
@@ -259,7 +252,7 @@ TEST_F(PresetBarWithLibrary, TheAsteriskFollowsAKnobAwayAndBack)
     const auto marked = [&]
     {
         timer.timerCallback();
-        return countPixels(render(lcd), afterName, accent, 40) > 3;
+        return countPixels(renderComponent(lcd), afterName, accent, 40) > 3;
     };
 
     EXPECT_FALSE(marked());

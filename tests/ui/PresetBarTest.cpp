@@ -613,7 +613,7 @@ TEST_F(PresetBarWithDouble, DisplayDrawsGlassRimBadgeAndName)
     bar.setSize(504, 44);
     auto& lcd = display(bar);
     ASSERT_EQ(lcd.getBounds(), juce::Rectangle<int>(196, 8, 168, 28));
-    const auto image = render(lcd);
+    const auto image = renderComponent(lcd);
     saveForInspection(image, "display");
 
     EXPECT_TRUE(near(image.getPixelAt(100, 20), juce::Colour(0xff080809u), 1)); // glass
@@ -629,7 +629,7 @@ TEST_F(PresetBarWithDouble, DisplayDrawsGlassRimBadgeAndName)
     lcd.mouseEnter(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f,
                                     0.0f, &lcd, &lcd, {}, {}, {}, 0, false));
     EXPECT_TRUE(lcd.isHovered());
-    const auto hovered = render(lcd);
+    const auto hovered = renderComponent(lcd);
     EXPECT_GT(hovered.getPixelAt(80, 0).getBlue(), image.getPixelAt(80, 0).getBlue() + 20);
 }
 
@@ -641,7 +641,7 @@ TEST_F(PresetBarWithDouble, ModifiedMarkFollowsTheNameAndStaysInsideWithALongNam
     const juce::Rectangle<int> markArea{100, 2, 68, 26}; // right of a short name
 
     source.modified = true;
-    const auto shortName = render(lcd);
+    const auto shortName = renderComponent(lcd);
     saveForInspection(shortName, "display-modified");
     // "INIT" ends about 30 pixels into the name area (x 56); the mark follows 4 pixels later.
     const int firstMarkColumn = [&]
@@ -655,14 +655,14 @@ TEST_F(PresetBarWithDouble, ModifiedMarkFollowsTheNameAndStaysInsideWithALongNam
     EXPECT_LT(firstMarkColumn, 110);
 
     source.entries[0].name = "A very long preset name that cannot fit";
-    const auto longName = render(lcd);
+    const auto longName = renderComponent(lcd);
     saveForInspection(longName, "display-modified-long");
     // The name stops short, the mark sits in the last 24 pixels, nothing beyond 8 from the edge.
     EXPECT_GT(countPixels(longName, {144, 4, 16, 20}, accent, 40), 3);
     EXPECT_EQ(countPixels(longName, {161, 4, 5, 20}, accent, 40), 0);
 
     source.modified = false;
-    EXPECT_EQ(countPixels(render(lcd), markArea, accent, 40), 0);
+    EXPECT_EQ(countPixels(renderComponent(lcd), markArea, accent, 40), 0);
 }
 
 TEST_F(PresetBarWithDouble, TheTimerRepaintsTheDisplayWhenTheModifiedStateChanges)
@@ -720,9 +720,9 @@ TEST_F(PresetBarWithDouble, StampsAndArrowsInTheirColours)
     PresetBar bar(source);
     bar.setSize(504, 44);
     // The stripe over the top of the body: row 1, where the body is still its top colour.
-    const auto stripe = [](juce::Button& b) { return render(b).getPixelAt(25, 1); };
+    const auto stripe = [](juce::Button& b) { return renderComponent(b).getPixelAt(25, 1); };
     const auto onBody = [](juce::Colour c) { return juce::Colour(0xff1e1e26u).interpolatedWith(c, 0.85f); };
-    const auto textPixels = [](juce::Button& b, juce::Colour c) { return countPixels(render(b), {8, 6, 34, 18}, c, 30); };
+    const auto textPixels = [](juce::Button& b, juce::Colour c) { return countPixels(renderComponent(b), {8, 6, 34, 18}, c, 30); };
     auto& save = button(bar, "presetSave");
     auto& del = button(bar, "presetDelete");
     auto& yes = button(bar, "presetConfirm");
@@ -741,9 +741,9 @@ TEST_F(PresetBarWithDouble, StampsAndArrowsInTheirColours)
     EXPECT_GT(textPixels(no, nameColour), 10);
 
     // Pressed: the light turns round and the stripe is a pixel thinner.
-    const auto atRest = render(save);
+    const auto atRest = renderComponent(save);
     save.setState(juce::Button::buttonDown);
-    const auto pressed = render(save);
+    const auto pressed = renderComponent(save);
     EXPECT_GT(atRest.getPixelAt(25, 2).getBlue(), pressed.getPixelAt(25, 2).getBlue() + 80);
     EXPECT_TRUE(near(pressed.getPixelAt(25, 1), accent, 4)); // a pressed button is also under the mouse
     EXPECT_GT(pressed.getPixelAt(3, 26).getBlue(), pressed.getPixelAt(3, 5).getBlue());
@@ -751,7 +751,7 @@ TEST_F(PresetBarWithDouble, StampsAndArrowsInTheirColours)
 
     // Arrow grey at rest, light under the mouse, blue while pressed.
     auto& next = button(bar, "presetNext");
-    const auto arrowPixels = [&](juce::Colour c) { return countPixels(render(next), {6, 8, 10, 12}, c, 40); };
+    const auto arrowPixels = [&](juce::Colour c) { return countPixels(renderComponent(next), {6, 8, 10, 12}, c, 40); };
     EXPECT_GT(arrowPixels(juce::Colour(0xff4a6070u)), 4);
     next.setState(juce::Button::buttonOver);
     EXPECT_GT(arrowPixels(nameColour), 4);

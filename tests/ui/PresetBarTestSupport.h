@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/UiTestSupport.h"
 #include "ui/presetbar/PresetBar.h"
 #include "ui/theme/TavemarkTheme.h"
 
@@ -11,6 +12,12 @@
 // the bar on screen, its pictures and the file dialogs it asks for.
 namespace kf::test::presetbar
 {
+
+// The pixel helpers every editor test uses, under the names these tests call.
+using kf::test::countPixels;
+using kf::test::near;
+using kf::test::renderComponent;
+using kf::test::samePixels;
 
 template <typename T = juce::Component>
 T& part(tavemark::PresetBar& bar, const juce::String& id)
@@ -68,66 +75,23 @@ inline juce::StringArray visibleParts(tavemark::PresetBar& bar)
     return ids;
 }
 
-inline juce::Image render(juce::Component& c, float scale = 1.0f)
-{
-    juce::Image image(juce::Image::ARGB, juce::jmax(1, juce::roundToInt((float) c.getWidth() * scale)),
-                      juce::jmax(1, juce::roundToInt((float) c.getHeight() * scale)), true);
-    juce::Graphics g(image);
-    g.addTransform(juce::AffineTransform::scale(scale));
-    c.paintEntireComponent(g, true);
-    return image;
-}
-
 // The bar as the header shows it: on the header band's colour.
 inline juce::Image renderOnHeader(tavemark::PresetBar& bar, float scale = 1.0f)
 {
-    juce::Image image(juce::Image::ARGB, juce::roundToInt((float) bar.getWidth() * scale),
-                      juce::roundToInt((float) bar.getHeight() * scale), true);
-    juce::Graphics g(image);
-    g.addTransform(juce::AffineTransform::scale(scale));
-    g.fillAll(juce::Colour(0xff121820u));
-    bar.paintEntireComponent(g, true);
-    return image;
+    return renderDrawing(juce::roundToInt((float) bar.getWidth() * scale),
+                         juce::roundToInt((float) bar.getHeight() * scale),
+                         [&bar, scale](juce::Graphics& g)
+                         {
+                             g.addTransform(juce::AffineTransform::scale(scale));
+                             g.fillAll(juce::Colour(0xff121820u));
+                             bar.paintEntireComponent(g, true);
+                         });
 }
 
-inline bool near(juce::Colour a, juce::Colour b, int tolerance)
-{
-    return std::abs(a.getRed() - b.getRed()) <= tolerance && std::abs(a.getGreen() - b.getGreen()) <= tolerance &&
-           std::abs(a.getBlue() - b.getBlue()) <= tolerance && std::abs(a.getAlpha() - b.getAlpha()) <= tolerance;
-}
-
-inline int countPixels(const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 24)
-{
-    area = area.getIntersection(image.getBounds());
-    int n = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (near(image.getPixelAt(x, y), colour, tolerance))
-                ++n;
-    return n;
-}
-
-inline bool samePixels(const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
-                return false;
-    return true;
-}
-
-// Writes a picture under the test's working folder for a person to look at.
+// Writes a picture of the bar under the test's working folder for a person to look at.
 inline void saveForInspection(const juce::Image& image, const juce::String& name)
 {
-    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile("ui-test-images");
-    folder.createDirectory();
-    const auto file = folder.getChildFile("presetbar-" + name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    if (out.openedOk())
-        juce::PNGImageFormat().writeImageToStream(image, out);
+    kf::test::saveForInspection(image, "presetbar-" + name);
 }
 
 // The open popup menu window of this process, if any.
