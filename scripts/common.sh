@@ -4,6 +4,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 export CCACHE_BASEDIR="$root"
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.ccache}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+# The project's own sources are compiled with the framework's headers precompiled; ccache
+# reuses such objects only when told that the header's macros and time stamps are accounted for.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
 # What outlives a clone besides ccache's objects: downloaded Debian sources, fuzzing corpora.
 korva_cache=${KORVA_CACHE_DIR:-$HOME/.korva-cache}
 source_cache=${KORVA_SOURCE_CACHE:-$korva_cache/debian-sources}
