@@ -22,3 +22,15 @@ if(KORVA_SANITIZE_THREAD)
     endif()
     add_link_options(-fsanitize=thread)
 endif()
+
+# The sanitizer builds optimise at -O1, as the sanitizers' own guides advise: every check stays
+# (fewer are optimised away than at -O3), reports keep their frames, and the framework's large
+# units compile in about half the time. The last -O on a command line wins, so -O1 follows both
+# the build type's flags and the framework's recommended -O3 ("SHELL:" keeps CMake from dropping
+# it as a repeat). Call after find_package(JUCE).
+function(korva_sanitizer_optimisation)
+    if(KORVA_SANITIZE OR KORVA_SANITIZE_THREAD)
+        add_compile_options(-O1)
+        set_property(TARGET juce_recommended_config_flags APPEND PROPERTY INTERFACE_COMPILE_OPTIONS "SHELL:-O1")
+    endif()
+endfunction()
