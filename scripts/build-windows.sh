@@ -114,7 +114,7 @@ configure "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DKORVA_WINDOWS_PREFIX="$
     -DJUCE_DIR="$juce_dir" -DZLIB_LIBRARY="/usr/$triple/lib/libz.a" \
     -DZLIB_INCLUDE_DIR="/usr/$triple/include" -DKORVA_BUILD_BENCH=OFF \
     -DKORVA_ARDOUR_VST3_SCANNER=OFF -DKORVA_ARDOUR_LUA=OFF \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh"
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-test.sh"
 cmake --build "$build" --target KorvaFm_VST3 KorvaFm_Standalone korva-render korva-pack "$@" -j"$jobs"
 
 artefacts="$build/plugin/KorvaFm_artefacts/Release"

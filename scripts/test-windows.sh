@@ -13,7 +13,7 @@ stage() { echo "== $1 (at $((SECONDS - started)) s)"; }
 build="$root/out/windows/build"
 linux="$root/out/test"
 work="$root/out/windows/checks"
-wine_run="$root/scripts/wine-run.sh"
+wine_run="$root/scripts/wine-test.sh"
 export WINEPREFIX=${WINEPREFIX:-$root/out/wine}
 export WINEDEBUG=${WINEDEBUG:--all}
 status=0
@@ -62,8 +62,9 @@ on_screen+='|^PresetBarWithLibrary\.(DeletingAUserPresetThroughTheBar|BrowsingWi
 # A Wine process now and then never starts or never ends after its test has passed (seen in
 # about one run in two, each time on a different test, in the engine tests too, which hold no
 # window or thread of ours). Every test here takes under 20 s under Wine, so a test that has not
-# ended after 90 s is run again, up to twice, before it counts as failed; a test that fails on
-# its own is not repeated.
+# ended after 90 s is run again, up to twice, before it counts as failed. One that Wine fails to
+# start at all (it ends at once, having written nothing) is started again by the emulator,
+# scripts/wine-test.sh. A test that fails on its own is not repeated.
 (cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 90 --repeat after-timeout:3 -E "$on_screen") || status=1
 unset GTEST_FILTER
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a Windows program of the cross build under Debian's Wine, headless and quiet, in the
-# project's own Wine prefix (out/wine, made on first use). CMake uses this as the emulator of
-# the Windows build, so ctest and test discovery run the .exe files through it.
+# project's own Wine prefix (out/wine, made on first use). The checks run programs through
+# scripts/wine-test.sh, which calls this and starts a program again when Wine failed to.
 #   scripts/wine-run.sh PROGRAM.exe [arguments...]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
