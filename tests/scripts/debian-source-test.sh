@@ -9,10 +9,7 @@ script="$here/../../scripts/debian-source.sh"
 work=${1:?usage: $0 WORK_DIR}
 rm -rf "$work"
 mkdir -p "$work/bin" "$work/archive"
-failures=0
-check() { # check DESCRIPTION COMMAND...
-    if "${@:2}"; then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); fi
-}
+source "$here/checks.sh"
 
 # One native source package per version, each with a file that names its version.
 for v in 1.0 1.1 1:0.9; do
@@ -62,7 +59,8 @@ check "tried newest first" [ "$(downloads)" = 2 ]
 # A fresh clone on the same machine: no download at all.
 rm -rf "$work/src"
 out=$(run); rc=$?
-check "reuses the cache" [ "$rc" = 0 ] && [ "$(downloads)" = 2 ]
+check "reuses the cache" [ "$rc" = 0 ]
+check "downloads nothing more" [ "$(downloads)" = 2 ]
 check "cached sources unpack again" [ "$(cat "$out/which-version" 2>/dev/null)" = 1.1 ]
 check "says it used the cache" grep -q '(cached)$' "$work/err"
 
@@ -70,7 +68,8 @@ check "says it used the cache" grep -q '(cached)$' "$work/err"
 rm -rf "$work/cache" "$work/src"
 export SERVED=""
 out=$(run); rc=$?
-check "fails when nothing is served" [ "$rc" = 1 ] && [ -z "$out" ]
+check "fails when nothing is served" [ "$rc" = 1 ]
+check "prints no folder then" [ -z "$out" ]
 check "names the package and what was tried" \
     grep -qx 'cannot get the Debian source of demo: tried 1:0.9 (not served), 1.1 (not served), 1.0 (not served)' "$work/err"
 
@@ -78,8 +77,8 @@ check "names the package and what was tried" \
 export SERVED="1.1 1.0"
 echo tampered >> "$work/archive/1.1/"demo_1.1.tar.*
 out=$(run); rc=$?
-check "skips a version that does not unpack" [ "$rc" = 0 ] && [ "$(cat "$out/which-version" 2>/dev/null)" = 1.0 ]
+check "skips a version that does not unpack" [ "$rc" = 0 ]
+check "and uses the next one" [ "$(cat "$out/which-version" 2>/dev/null)" = 1.0 ]
 check "drops the damaged files from the cache" [ ! -e "$work/cache/demo/1.1" ]
 
-[ "$failures" = 0 ] && echo "all checks passed"
-exit $((failures > 0))
+checks_done

@@ -8,10 +8,7 @@ script="$here/../../scripts/wine-test.sh"
 work=${1:?usage: $0 WORK_DIR}
 rm -rf "$work"
 mkdir -p "$work"
-failures=0
-check() { # check DESCRIPTION COMMAND...
-    if "${@:2}"; then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); fi
-}
+source "$here/checks.sh"
 
 # The stand-in counts its starts; the first $FAILED_STARTS end with status 53 and a line from
 # "Wine" on standard error only; later ones print $OUTPUT and end with $STATUS.
@@ -46,10 +43,11 @@ check "its status passes through" [ "$rc" = 0 ]
 
 run 2 "[ RUN ] A.B" 0
 check "two failed starts are run again" [ "$starts" = 3 ]
-check "the third start's result counts" [ "$rc" = 0 ] && [ "$out" = "[ RUN ] A.B" ]
-check "each failed start is said with Wine's own line" \
-    [ "$(grep -c 'ended with status 53 before writing anything' "$work/err")" = 2 ] \
-    && [ "$(grep -c 'Connection reset by peer' "$work/err")" = 2 ]
+check "the third start's status counts" [ "$rc" = 0 ]
+check "the third start's output passes through" [ "$out" = "[ RUN ] A.B" ]
+check "each failed start is said" \
+    [ "$(grep -c 'ended with status 53 before writing anything' "$work/err")" = 2 ]
+check "with Wine's own line" [ "$(grep -c 'Connection reset by peer' "$work/err")" = 2 ]
 
 run 5 "" 0
 check "a program that never starts is given three starts" [ "$starts" = 3 ]
@@ -57,9 +55,11 @@ check "and then fails with Wine's status" [ "$rc" = 53 ]
 
 run 0 "[  FAILED  ] A.B" 1
 check "a test that fails after writing is not run again" [ "$starts" = 1 ]
-check "its failure passes through" [ "$rc" = 1 ] && [ "$out" = "[  FAILED  ] A.B" ]
+check "a failed test's status passes through" [ "$rc" = 1 ]
+check "its output is shown once" [ "$out" = "[  FAILED  ] A.B" ]
 
 run 0 "usage" 3
-check "any other status after output passes through" [ "$rc" = 3 ] && [ "$starts" = 1 ]
+check "any other status after output passes through" [ "$rc" = 3 ]
+check "without another start" [ "$starts" = 1 ]
 
-if [ "$failures" = 0 ]; then echo "all checks passed"; else echo "$failures check(s) failed"; exit 1; fi
+checks_done
