@@ -13,7 +13,7 @@ stage() { echo "== $1 (at $((SECONDS - started)) s)"; }
 build="$root/out/windows/build"
 linux="$root/out/test"
 work="$root/out/windows/checks"
-wine_run="$root/scripts/wine-test.sh"
+wine_test="$root/scripts/wine-test.sh"
 export WINEPREFIX=${WINEPREFIX:-$root/out/wine}
 export WINEDEBUG=${WINEDEBUG:--all}
 status=0
@@ -34,7 +34,7 @@ cmake --build "$linux" --target korva-render korva-pack -j"$jobs" >"$root/out/wi
     || { tail -n 40 "$root/out/windows/linux-tools.log"; exit 1; }
 
 # One wineserver for the whole run, so every test program starts quickly; it ends with the run.
-"$wine_run" cmd /c exit >/dev/null 2>&1 || true
+"$wine_test" cmd /c exit >/dev/null 2>&1 || true
 wineserver_bin=$(dirname "$(command -v wine64 || echo /usr/lib/wine/wine64)")/wineserver
 "$wineserver_bin" -p 2>/dev/null || true   # exits non-zero when one is running already
 trap '"$wineserver_bin" -k 2>/dev/null || true' EXIT
@@ -93,7 +93,7 @@ for c in "${cases[@]}"; do
     read -r -a args <<<"${c#*|}"
     echo "-- $name: korva-render ${args[*]}"
     if ! "$linux/tools/korva-render" --out "$name-linux.wav" "${args[@]}" >/dev/null \
-        || ! "$wine_run" "$build/tools/korva-render.exe" --out "$name-windows.wav" "${args[@]}" >/dev/null \
+        || ! "$wine_test" "$build/tools/korva-render.exe" --out "$name-windows.wav" "${args[@]}" >/dev/null \
         || ! python3 "$root/tests/windows/compare-wav.py" "$name-linux.wav" "$name-windows.wav" -100; then
         echo "FAILED: $name"
         status=1
@@ -107,20 +107,20 @@ cat >pack.xml <<'XML'
 XML
 sealed_ok=1
 "$linux/tools/korva-pack" seal pack.xml from-linux.kvfm >/dev/null || sealed_ok=0
-"$wine_run" "$build/tools/korva-pack.exe" seal pack.xml from-windows.kvfm >/dev/null || sealed_ok=0
+"$wine_test" "$build/tools/korva-pack.exe" seal pack.xml from-windows.kvfm >/dev/null || sealed_ok=0
 "$linux/tools/korva-pack" syx voice.syx syx-from-linux.kvfm >/dev/null || sealed_ok=0
-"$wine_run" "$build/tools/korva-pack.exe" syx voice.syx syx-from-windows.kvfm >/dev/null || sealed_ok=0
+"$wine_test" "$build/tools/korva-pack.exe" syx voice.syx syx-from-windows.kvfm >/dev/null || sealed_ok=0
 for f in from-linux from-windows syx-from-linux syx-from-windows; do
     # Each file opens on both systems, to the same document.
     "$linux/tools/korva-pack" open "$f.kvfm" | tr -d '\r' >"$f.linux.xml" || sealed_ok=0
-    "$wine_run" "$build/tools/korva-pack.exe" open "$f.kvfm" | tr -d '\r' >"$f.windows.xml" || sealed_ok=0
+    "$wine_test" "$build/tools/korva-pack.exe" open "$f.kvfm" | tr -d '\r' >"$f.windows.xml" || sealed_ok=0
     cmp -s "$f.linux.xml" "$f.windows.xml" || { echo "$f opens differently on the two systems"; sealed_ok=0; }
     grep -q 'KFPreset' "$f.linux.xml" || { echo "$f holds no preset"; sealed_ok=0; }
 done
 cmp -s from-linux.linux.xml from-windows.linux.xml || { echo "the two seals hold different documents"; sealed_ok=0; }
 # Each build sealed its own factory pack from the same source.
 "$linux/tools/korva-pack" list --factory >factory.linux.txt || sealed_ok=0
-"$wine_run" "$build/tools/korva-pack.exe" list --factory | tr -d '\r' >factory.windows.txt || sealed_ok=0
+"$wine_test" "$build/tools/korva-pack.exe" list --factory | tr -d '\r' >factory.windows.txt || sealed_ok=0
 cmp -s factory.linux.txt factory.windows.txt || { echo "the factory packs differ"; sealed_ok=0; }
 cmp -s from-linux.kvfm from-windows.kvfm && { echo "two seals share a nonce"; sealed_ok=0; }
 if [ "$sealed_ok" = 1 ]; then
