@@ -14,7 +14,7 @@
 namespace kf::test
 {
 // How a test's input shows in gtest's output: its place under tests/fuzz/inputs.
-void PrintTo(const KeptFuzzInput& input, std::ostream* out) { *out << input.fuzzer << "/" << input.name; }
+void PrintTo(const EmbeddedFile& input, std::ostream* out) { *out << input.path; }
 } // namespace kf::test
 
 namespace
@@ -35,21 +35,29 @@ const std::map<std::string, Check>& checksByFuzzer()
     return checks;
 }
 
-class KeptFuzzInput : public ::testing::TestWithParam<kf::test::KeptFuzzInput>
+// The fuzzer an input is kept for: the folder of its path.
+std::string fuzzerOf(const kf::test::EmbeddedFile& input)
+{
+    const std::string path = input.path;
+    const auto slash = path.find('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+class KeptFuzzInput : public ::testing::TestWithParam<kf::test::EmbeddedFile>
 {
 };
 
 TEST_P(KeptFuzzInput, PassesItsFuzzersCheck)
 {
     const auto& input = GetParam();
-    const auto check = checksByFuzzer().find(input.fuzzer);
-    ASSERT_NE(check, checksByFuzzer().end()) << "tests/fuzz/inputs/" << input.fuzzer << " names no fuzzer";
+    const auto check = checksByFuzzer().find(fuzzerOf(input));
+    ASSERT_NE(check, checksByFuzzer().end()) << "tests/fuzz/inputs/" << input.path << " is not in a fuzzer's folder";
     check->second(input.data, input.size);
 }
 
-std::string testName(const ::testing::TestParamInfo<kf::test::KeptFuzzInput>& info)
+std::string testName(const ::testing::TestParamInfo<kf::test::EmbeddedFile>& info)
 {
-    std::string name = std::string(info.param.fuzzer) + "_" + info.param.name;
+    std::string name = info.param.path;
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c)))
             c = '_';

@@ -405,6 +405,34 @@ TEST_F(Lv2State, RoundTripsTheSameBlobAsTheVst3)
     EXPECT_TRUE(sameSamples(render(*vst3Again, 48000.0, 512, 0.6), reference));
 }
 
+// A session an LV2 host saved with the first release (tests/compat/fixtures/states): the LV2
+// reopens it to the same instrument state, and plays exactly what the VST3 plays from that state.
+// The compatibility renders check the sound of that state against the first release's.
+TEST_F(Lv2Host, SessionSavedByTheFirstReleaseReopens)
+{
+    juce::MemoryBlock session;
+    ASSERT_TRUE(juce::File(KORVA_LV2_SESSION_FIXTURE).loadFileAsData(session));
+    if (!session.toString().contains(kStateKey))
+        GTEST_SKIP() << "the session names the plug-in by the default site root's URI, this build by " << KORVA_LV2_URI;
+    const auto blob = blobInLv2State(session);
+    ASSERT_NE(stateXml(blob), nullptr);
+
+    auto lv2 = load(lv2Description), vst3 = load(vst3Description);
+    ASSERT_TRUE(lv2 != nullptr && vst3 != nullptr);
+    lv2->setStateInformation(session.getData(), int(session.getSize()));
+    juce::MemoryBlock saved;
+    lv2->getStateInformation(saved);
+    EXPECT_EQ(blobInLv2State(saved), blob);
+
+    juce::MemoryBlock vst3Empty;
+    vst3->getStateInformation(vst3Empty);
+    const auto vst3Session = vst3StateWithBlob(vst3Empty, blob);
+    vst3->setStateInformation(vst3Session.getData(), int(vst3Session.getSize()));
+    const auto reference = render(*vst3, 48000.0, 512, 0.6);
+    EXPECT_GT(peak(reference), 1e-3f);
+    EXPECT_TRUE(sameSamples(render(*lv2, 48000.0, 512, 0.6), reference));
+}
+
 // The window's pixels as the X server shows them, the plug-in's own embedded window included
 // (ImageMagick's import reads them from the server by window id).
 juce::Image grabWindow(juce::Component& c, const juce::File& png)
