@@ -1,7 +1,7 @@
 // Any bytes as a DX7 file: never a crash, and every accepted voice is a record the engine can
 // take (every byte at most 127, byte 155 = 63) with a printable, trimmed name.
+#include "formats/Dx7Import.h"
 #include "fuzz/FuzzChecks.h"
-#include "presets/Dx7Import.h"
 
 void kf::fuzz::checkDx7File(const uint8_t* data, size_t size)
 {

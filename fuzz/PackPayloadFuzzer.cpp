@@ -1,8 +1,8 @@
 // Any bytes as the payload behind a seal (gzip, then XML), fed directly because random bytes
 // never pass the seal's tag. A decoded document must encode and decode again to the same text;
 // inflating is capped, so no input may take unbounded memory.
+#include "formats/PackPayload.h"
 #include "fuzz/FuzzChecks.h"
-#include "presets/PackPayload.h"
 
 void kf::fuzz::checkPackPayload(const uint8_t* data, size_t size)
 {

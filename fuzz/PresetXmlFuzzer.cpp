@@ -1,7 +1,7 @@
 // Any bytes as preset-document XML. Besides not crashing, whatever is accepted must survive the
 // writer: writing it, reading that back and writing again gives the same text.
+#include "formats/PresetDocument.h"
 #include "fuzz/FuzzChecks.h"
-#include "presets/PresetDocument.h"
 
 void kf::fuzz::checkPresetXml(const uint8_t* data, size_t size)
 {

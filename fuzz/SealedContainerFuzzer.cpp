@@ -4,8 +4,8 @@
 //    anything that does open seals again (same nonce) to exactly the input;
 //  - as a payload: sealed, it must open to itself, and with one byte changed (position and
 //    bits from the input) it must give the code of the field that byte belongs to.
+#include "formats/SealedContainer.h"
 #include "fuzz/FuzzChecks.h"
-#include "presets/SealedContainer.h"
 
 #include <cstring>
 

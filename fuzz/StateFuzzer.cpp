@@ -10,7 +10,7 @@
 // read must write, read back and write again to the same bytes.
 #include "fuzz/FuzzChecks.h"
 #include "fuzz/StateRun.h"
-#include "plugin/PluginState.h"
+#include "state/PluginState.h"
 
 #include <algorithm>
 

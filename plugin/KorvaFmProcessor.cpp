@@ -1,10 +1,10 @@
 #include "plugin/KorvaFmProcessor.h"
 
+#include "formats/Platform.h"
 #include "plugin/BlockSplitter.h"
-#include "plugin/Platform.h"
-#include "plugin/PluginState.h"
-#include "plugin/SettingsBuilder.h"
 #include "presets/FactoryPack.h"
+#include "state/PluginState.h"
+#include "synth/SettingsBuilder.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "plugin/FmSynth.h"
-#include "plugin/ImportedVoice.h"
-#include "plugin/OutputStage.h"
-#include "plugin/Parameters.h"
-#include "plugin/SpaceEcho.h"
-#include "plugin/StateProperties.h"
 #include "presets/KfPresets.h"
+#include "state/Parameters.h"
+#include "state/StateProperties.h"
+#include "synth/FmSynth.h"
+#include "synth/ImportedVoice.h"
+#include "synth/OutputStage.h"
+#include "synth/SpaceEcho.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

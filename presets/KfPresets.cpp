@@ -1,12 +1,12 @@
 #include "presets/KfPresets.h"
 
-#include "plugin/Parameters.h"
-#include "plugin/Platform.h"
-#include "plugin/StateProperties.h"
-#include "presets/Dx7Import.h"
-#include "presets/Dx7Presets.h"
-#include "presets/FileBytes.h"
-#include "presets/PackFile.h"
+#include "formats/Dx7Import.h"
+#include "formats/Dx7Presets.h"
+#include "formats/FileBytes.h"
+#include "formats/PackFile.h"
+#include "formats/Platform.h"
+#include "state/Parameters.h"
+#include "state/StateProperties.h"
 
 #include <algorithm>
 #include <cmath>

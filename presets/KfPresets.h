@@ -1,7 +1,7 @@
 #pragma once
 
+#include "formats/PresetDocument.h"
 #include "presets/PresetApply.h"
-#include "presets/PresetDocument.h"
 #include "presets/PresetSource.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,7 +1,7 @@
 #include "presets/PresetApply.h"
 
-#include "plugin/Parameters.h"
-#include "plugin/StateProperties.h"
+#include "state/Parameters.h"
+#include "state/StateProperties.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presets/PresetDocument.h"
+#include "formats/PresetDocument.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

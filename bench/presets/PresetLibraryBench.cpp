@@ -2,11 +2,11 @@
 // as a user who imported a few hundred banks has. Measures a rebuild of the list (what every
 // save, import and delete does) and loading one preset (every click in the preset bar).
 //   out/test/bench/korva_presets_bench
+#include "formats/Dx7Import.h"
+#include "formats/Dx7Presets.h"
+#include "formats/FileBytes.h"
+#include "formats/PackFile.h"
 #include "plugin/KorvaFmProcessor.h"
-#include "presets/Dx7Import.h"
-#include "presets/Dx7Presets.h"
-#include "presets/FileBytes.h"
-#include "presets/PackFile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,10 +6,10 @@
 //   korva_compat_fixtures renders DIR   renders every case from the files in DIR and writes
 //                                       DIR/renders.txt and the reference WAVs beside DIR
 #include "compat/CompatRenders.h"
-#include "presets/Dx7Fixtures.h"
-#include "presets/Dx7Import.h"
-#include "presets/Dx7Presets.h"
-#include "presets/PackFile.h"
+#include "formats/Dx7Fixtures.h"
+#include "formats/Dx7Import.h"
+#include "formats/Dx7Presets.h"
+#include "formats/PackFile.h"
 
 #include <juce_events/juce_events.h>
 

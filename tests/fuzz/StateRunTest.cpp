@@ -2,7 +2,7 @@
 // input gives the same result whatever ran before it: otherwise a finding would not reproduce
 // on its own, and a check could pass or fail by the order of the corpus.
 #include "fuzz/StateRun.h"
-#include "plugin/PluginState.h"
+#include "state/PluginState.h"
 
 #include <gtest/gtest.h>
 

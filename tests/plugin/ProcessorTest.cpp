@@ -1,6 +1,6 @@
 #include "plugin/BlockSplitter.h"
 #include "plugin/KorvaFmProcessor.h"
-#include "plugin/PluginState.h"
+#include "state/PluginState.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // checks here catch what shows in the results; the thread-sanitizer stage of the test command
 // runs these tests (their suite names end in Threads) to catch unsynchronised access itself.
 #include "plugin/KorvaFmProcessor.h"
-#include "plugin/PluginState.h"
+#include "state/PluginState.h"
 #include "support/RenderingThread.h"
 
 #include <gtest/gtest.h>

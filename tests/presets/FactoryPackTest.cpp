@@ -1,8 +1,8 @@
 // The factory pack built into the plug-in: what it holds, and that every preset plays as a
 // preset of its TYPE that sounds like something of its own.
+#include "formats/PackFile.h"
 #include "plugin/KorvaFmProcessor.h"
 #include "presets/FactoryPack.h"
-#include "presets/PackFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // The preset library over a folder of its own: the list, loading, saving, importing, deleting,
 // the modified flag, damaged files and failing file operations.
+#include "formats/Dx7Import.h"
+#include "formats/FileBytes.h"
+#include "formats/PackFile.h"
+#include "formats/PackKey.h"
+#include "formats/PackPayload.h"
+#include "formats/VoiceHex.h"
 #include "plugin/KorvaFmProcessor.h"
-#include "presets/Dx7Import.h"
-#include "presets/FileBytes.h"
 #include "presets/KfPresets.h"
-#include "presets/PackFile.h"
-#include "presets/PackKey.h"
-#include "presets/PackPayload.h"
-#include "presets/VoiceHex.h"
 
-#include "presets/Dx7Fixtures.h"
+#include "formats/Dx7Fixtures.h"
 #include "support/FileFaults.h"
 #include "support/ToolProcess.h"
 

@@ -1,8 +1,8 @@
-#include "presets/Dx7Import.h"
-#include "presets/FileBytes.h"
-#include "presets/PackFile.h"
+#include "formats/Dx7Import.h"
+#include "formats/FileBytes.h"
+#include "formats/PackFile.h"
 
-#include "presets/Dx7Fixtures.h"
+#include "formats/Dx7Fixtures.h"
 #include "support/ToolProcess.h"
 
 #include <gtest/gtest.h>

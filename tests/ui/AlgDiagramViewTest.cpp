@@ -1,6 +1,6 @@
 #include "engine/AlgorithmTable.h"
 #include "plugin/KorvaFmProcessor.h"
-#include "plugin/Parameters.h"
+#include "state/Parameters.h"
 #include "ui/theme/TavemarkTheme.h"
 #include "ui/views/AlgDiagramView.h"
 #include "ui/views/AlgNumberView.h"

@@ -3,10 +3,10 @@
 // meter, the parameters, the imported voice and the voices' published places on every tick; the
 // sanitizer builds check that this leaks nothing and races with nothing (the suite name puts it
 // into the thread-sanitizer stage).
-#include "presets/VoiceHex.h"
-#include "plugin/StateProperties.h"
-#include "plugin/TypeTemplates.h"
+#include "formats/VoiceHex.h"
+#include "state/StateProperties.h"
 #include "support/RenderingThread.h"
+#include "synth/TypeTemplates.h"
 #include "ui/PanelTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 // parameters as single host gestures, the ALG page follows the selected operator, host
 // automation shows within a tick, knobs are enabled only where they change the voice, hover
 // help reaches nested children, and the size box resizes the window and remembers the size.
-#include "plugin/Parameters.h"
-#include "plugin/StateProperties.h"
-#include "plugin/TypeTemplates.h"
-#include "presets/VoiceHex.h"
+#include "formats/VoiceHex.h"
+#include "state/Parameters.h"
+#include "state/StateProperties.h"
+#include "synth/TypeTemplates.h"
 #include "ui/PanelTestSupport.h"
 #include "ui/ViewTestSupport.h"
 #include "ui/controls/HelpTexts.h"

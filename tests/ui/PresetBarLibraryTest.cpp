@@ -1,12 +1,12 @@
 // The preset bar on the instrument's own preset library, over a user folder of the test's own:
 // what the bar shows and does with real presets, packs, files, parameters and sound.
+#include "formats/Dx7Import.h"
+#include "formats/PackFile.h"
+#include "formats/VoiceHex.h"
 #include "plugin/KorvaFmProcessor.h"
-#include "plugin/StateProperties.h"
-#include "presets/Dx7Import.h"
-#include "presets/PackFile.h"
-#include "presets/VoiceHex.h"
+#include "state/StateProperties.h"
 
-#include "presets/Dx7Fixtures.h"
+#include "formats/Dx7Fixtures.h"
 #include "support/AllocationCounter.h"
 #include "support/FileFaults.h"
 #include "support/ToolProcess.h"

@@ -1,6 +1,6 @@
 #include "engine/OperatorKernel.h"
 #include "plugin/KorvaFmProcessor.h"
-#include "plugin/Parameters.h"
+#include "state/Parameters.h"
 #include "ui/links/HeaderLink.h"
 #include "ui/theme/TavemarkTheme.h"
 #include "ui/views/AlgNumberView.h"

@@ -1,5 +1,5 @@
 #include "plugin/KorvaFmProcessor.h"
-#include "plugin/Parameters.h"
+#include "state/Parameters.h"
 #include "ui/theme/TavemarkTheme.h"
 #include "ui/views/XyPadView.h"
 

@@ -6,11 +6,11 @@
 // (KORVA_PACK_WITHOUT_FACTORY): that copy seals the factory pack's source, which the full
 // program then carries.
 
-#include "presets/Dx7Import.h"
-#include "presets/Dx7Presets.h"
-#include "presets/FileBytes.h"
-#include "presets/PackFile.h"
-#include "presets/PresetDocument.h"
+#include "formats/Dx7Import.h"
+#include "formats/Dx7Presets.h"
+#include "formats/FileBytes.h"
+#include "formats/PackFile.h"
+#include "formats/PresetDocument.h"
 #if !KORVA_PACK_WITHOUT_FACTORY
 #include "presets/FactoryPack.h"
 #endif

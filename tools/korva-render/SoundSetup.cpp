@@ -2,13 +2,13 @@
 
 #include "tools/korva-render/ParameterList.h"
 
-#include "plugin/PluginState.h"
-#include "presets/Dx7Import.h"
-#include "presets/Dx7Presets.h"
-#include "presets/FileBytes.h"
-#include "presets/PackFile.h"
+#include "formats/Dx7Import.h"
+#include "formats/Dx7Presets.h"
+#include "formats/FileBytes.h"
+#include "formats/PackFile.h"
+#include "formats/SealedContainer.h"
 #include "presets/PresetApply.h"
-#include "presets/SealedContainer.h"
+#include "state/PluginState.h"
 
 #include <iostream>
 

@@ -1,6 +1,6 @@
 #include "ui/controls/UiLanguage.h"
 
-#include "plugin/Platform.h"
+#include "formats/Platform.h"
 
 namespace kf::ui
 {

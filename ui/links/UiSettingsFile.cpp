@@ -1,6 +1,6 @@
 #include "ui/links/UiSettingsFile.h"
 
-#include "plugin/Platform.h"
+#include "formats/Platform.h"
 
 #include <cmath>
 #include <limits>

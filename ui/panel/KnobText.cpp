@@ -1,6 +1,6 @@
 #include "ui/panel/KnobText.h"
 
-#include "plugin/Parameters.h"
+#include "state/Parameters.h"
 
 #include <cmath>
 

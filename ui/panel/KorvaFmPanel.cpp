@@ -1,7 +1,7 @@
 #include "ui/panel/KorvaFmPanel.h"
 
-#include "plugin/Parameters.h"
-#include "plugin/StateProperties.h"
+#include "state/Parameters.h"
+#include "state/StateProperties.h"
 #include "ui/controls/HelpTexts.h"
 #include "ui/controls/UiLanguage.h"
 #include "ui/links/SiteLinks.h"

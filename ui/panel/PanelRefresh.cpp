@@ -4,8 +4,8 @@
 // change on every tick (its notes move).
 #include "ui/panel/KorvaFmPanel.h"
 
-#include "plugin/Parameters.h"
-#include "plugin/SettingsBuilder.h"
+#include "state/Parameters.h"
+#include "synth/SettingsBuilder.h"
 
 #include <cmath>
 

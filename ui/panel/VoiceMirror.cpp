@@ -1,7 +1,7 @@
 #include "ui/panel/VoiceMirror.h"
 
 #include "engine/AlgorithmTable.h"
-#include "plugin/Parameters.h"
+#include "state/Parameters.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plugin/SynthSettings.h"
-#include "plugin/TypeTemplates.h"
+#include "synth/SynthSettings.h"
+#include "synth/TypeTemplates.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,7 +1,7 @@
 #include "ui/views/AlgDiagramView.h"
 
 #include "engine/AlgorithmTable.h"
-#include "plugin/Parameters.h"
+#include "state/Parameters.h"
 #include "ui/theme/TavemarkTheme.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "ui/views/XyPadView.h"
 
-#include "plugin/FmSynth.h"
-#include "plugin/Parameters.h"
+#include "state/Parameters.h"
+#include "synth/FmSynth.h"
 #include "ui/theme/TavemarkTheme.h"
 
 #include <algorithm>

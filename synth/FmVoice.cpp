@@ -1,0 +1,305 @@
+#include "synth/FmVoice.h"
+
+#include "engine/AlgorithmTable.h"
+#include "synth/Limit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace kf
+{
+
+namespace
+{
+constexpr float kOutScale = 1.0f / 268435456.0f; // engine sample to float: 2^-28
+constexpr int32_t kQuietPeak = 900;              // a released block below this counts as quiet
+constexpr double kPlaceOctaves = 1.5;            // PLACE 100 at the far side: 1.5 octaves of level
+constexpr double kLogUnit = 16777216.0;          // 2^24
+
+// A fixed-size clear the compiler writes as a few vector stores (a fill in a loop can become a
+// slow string instruction).
+void clearBlock(FmBlock& b)
+{
+    std::memset(b.data(), 0, sizeof(FmBlock));
+}
+
+// Engine words to float samples.
+void toFloat(const int32_t* words, float* out, int count)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = static_cast<float>(words[i]) * kOutScale;
+}
+
+// The level glide of a 32-sample block: the far-side channel is lowered by up to 6 dB as x
+// moves from prevX to x, by g = 1 - 0.5 |b| at the glide position b; the other channel keeps
+// its level (a factor of exactly 1). Written without branches so it vectorises.
+struct GlideGains
+{
+    std::array<float, FmVoice::kBlock> left, right;
+};
+GlideGains glide(float prevX, float x)
+{
+    GlideGains g;
+    for (int j = 0; j < FmVoice::kBlock; ++j)
+    {
+        const float b = prevX + (x - prevX) * static_cast<float>(j + 1) / static_cast<float>(FmVoice::kBlock);
+        const float far = 1.0f - 0.5f * std::abs(b);
+        g.left[static_cast<size_t>(j)] = b > 0.0f ? far : 1.0f;
+        g.right[static_cast<size_t>(j)] = b < 0.0f ? far : 1.0f;
+    }
+    return g;
+}
+} // namespace
+
+void FmVoice::prepare(double sampleRate)
+{
+    panner.prepare(sampleRate);
+    for (auto& p : carrierPanner)
+        p.prepare(sampleRate);
+}
+
+void FmVoice::useShadowTable(const PannerShadowTable* table)
+{
+    panner.useShadowTable(table);
+    for (auto& p : carrierPanner)
+        p.useShadowTable(table);
+}
+
+void FmVoice::reset()
+{
+    active = keyReleased = released = releaseRequested = fading = false;
+    fadeGain = 1.0f;
+    note = -1;
+    startNumber = 0;
+    readPos = kBlock;
+    queueCount = 0;
+    quietBlocks = 0;
+    quietPending = false;
+    blockPos = kFmBlockSize;
+    displayNote.store(-1, std::memory_order_relaxed);
+}
+
+void FmVoice::startNote(const VoiceParams& record, const NoteStart& noteStart, const SynthSettings& settings,
+                        double sampleRate)
+{
+    (void)sampleRate;
+    fmNote.start(record, noteStart);
+    lfo.start();
+
+    // Carriers in placement order, OP1 first; each gets its own buffer for SPLIT.
+    carrierCount = 0;
+    columnDest.fill(nullptr);
+    for (int c = 5; c >= 0; --c)
+    {
+        if (!AlgorithmTable::isCarrier(fmNote.algorithm(), c))
+            continue;
+        carrierColumn[static_cast<size_t>(carrierCount)] = c;
+        columnDest[static_cast<size_t>(c)] = carrierBuf[static_cast<size_t>(carrierCount)].data();
+        ++carrierCount;
+    }
+    spread = splitActive(settings, carrierCount);
+
+    blockPos = kFmBlockSize;
+    quietBlocks = 0;
+    quietPending = false;
+    samplesDone = 0;
+    placeStarted = false;
+    readPos = kBlock;
+    queueCount = 0;
+    place = base;
+    released = releaseRequested = false;
+    panner.reset();
+    if (spread)
+        for (auto& p : carrierPanner)
+            p.reset();
+}
+
+OperatorPass FmVoice::beginEngineBlock(const SynthSettings& settings, int32_t pitchWord, double sampleRate, int j)
+{
+    if (releaseRequested && !released)
+    {
+        fmNote.keyOff();
+        released = true;
+        releaseRequested = false;
+    }
+
+    const LfoSettings lfoSettings{settings.lfoHz, settings.vibrato, settings.timbre, settings.lfoDelayMs};
+    const LfoValues lfoValues = lfo.step(static_cast<double>(samplesDone + j) / sampleRate, sampleRate, lfoSettings);
+    fmNote.vibrato = lfoValues.vibrato;
+    fmNote.timbre = lfoValues.timbre;
+
+    // PLACE: a modulator's level follows the note's side of the field.
+    for (int c = 0; c < 6; ++c)
+    {
+        const float placeKnob = settings.opPlace[static_cast<size_t>(5 - c)]; // column 0 is OP6
+        int32_t offsetLevel = 0;
+        if (placeKnob > 0.0f && fmNote.isModulator(c))
+        {
+            const double amount = limitTo(static_cast<double>(placeKnob), 0.0, 100.0) / 100.0 * kPlaceOctaves *
+                                  static_cast<double>(place.x) * kLogUnit;
+            offsetLevel = static_cast<int32_t>(std::nearbyint(amount));
+        }
+        fmNote.placeOffset[static_cast<size_t>(c)] = offsetLevel;
+    }
+
+    clearBlock(blockOut);
+    fmNote.stepBlock(pitchWord);
+    if (spread)
+    {
+        for (int n = 0; n < carrierCount; ++n)
+            clearBlock(carrierBuf[static_cast<size_t>(n)]);
+        return fmNote.operatorPass(blockOut.data(), columnDest.data());
+    }
+    return fmNote.operatorPass(blockOut.data());
+}
+
+void FmVoice::sumCarriers()
+{
+    for (int n = 0; n < carrierCount; ++n)
+        for (int i = 0; i < kFmBlockSize; ++i)
+            blockOut[static_cast<size_t>(i)] += carrierBuf[static_cast<size_t>(n)][static_cast<size_t>(i)];
+    carriersSummed = true;
+}
+
+void FmVoice::finishEngineBlock()
+{
+    // A spread voice's carriers each go through their own panner; their sum is read only by the
+    // quiet test and when placement is switched off.
+    carriersSummed = !spread;
+    quietPending = released;
+    if (released)
+    {
+        if (!carriersSummed)
+            sumCarriers();
+        int32_t peak = 0;
+        for (int32_t s : blockOut)
+            peak = std::max(peak, s == INT32_MIN ? INT32_MAX : std::abs(s));
+        blockQuiet = peak < kQuietPeak;
+    }
+    blockPos = 0;
+}
+
+void FmVoice::countQuietBlock()
+{
+    if (!quietPending)
+        return;
+    quietBlocks = blockQuiet ? quietBlocks + 1 : 0;
+    quietPending = false;
+}
+
+void FmVoice::startEngineBlock(const SynthSettings& settings, int32_t pitchWord, double sampleRate, int j)
+{
+    renderOperators(beginEngineBlock(settings, pitchWord, sampleRate, j));
+    finishEngineBlock();
+}
+
+void FmVoice::startEngineBlocks(FmVoice& a, FmVoice& b, const SynthSettings& settings, int32_t pitchWord,
+                                double sampleRate)
+{
+    renderOperatorPair(a.beginEngineBlock(settings, pitchWord, sampleRate, 0),
+                       b.beginEngineBlock(settings, pitchWord, sampleRate, 0));
+    a.finishEngineBlock();
+    b.finishEngineBlock();
+}
+
+void FmVoice::renderBlock32(const SynthSettings& settings, const MotionPhases& phases, int32_t pitchWord,
+                            double sampleRate)
+{
+    // The engine renders 64 samples at a time: take them in runs up to the next engine block.
+    for (int j = 0; j < kBlock;)
+    {
+        if (blockPos >= kFmBlockSize)
+            startEngineBlock(settings, pitchWord, sampleRate, j);
+        countQuietBlock(); // of the block just started, here or ahead of this call
+        const int run = std::min(kBlock - j, kFmBlockSize - blockPos);
+        if (spread)
+            for (int n = 0; n < carrierCount; ++n)
+                toFloat(carrierBuf[static_cast<size_t>(n)].data() + blockPos,
+                        carrierMono[static_cast<size_t>(n)].data() + j, run);
+        // The whole voice in one signal: placed as one, or not placed at all.
+        if (!spread || !settings.spatialOn)
+        {
+            if (!carriersSummed)
+                sumCarriers();
+            toFloat(blockOut.data() + blockPos, mono.data() + j, run);
+        }
+        blockPos += run;
+        j += run;
+    }
+    StereoBlock& out = queue[static_cast<size_t>((queueHead + queueCount) % kQueuedBlocks)];
+    ++queueCount;
+    place32(settings, phases, sampleRate, out);
+    samplesDone += kBlock;
+}
+
+void FmVoice::dropFrontBlock()
+{
+    if (queueCount == 0)
+        return;
+    queueHead = (queueHead + 1) % kQueuedBlocks;
+    --queueCount;
+}
+
+void FmVoice::place32(const SynthSettings& settings, const MotionPhases& phases, double sampleRate,
+                      StereoBlock& out)
+{
+    auto& left = out.left;
+    auto& right = out.right;
+    base = basePlace(settings, offset);
+    if (!settings.spatialOn)
+    {
+        left = mono;
+        right = mono;
+        place = base;
+    }
+    else
+    {
+        place = settings.holdMove != 0
+                    ? holdMotion(settings, phases, MotionClock::fromSamples(motionTime0, samplesDone, sampleRate),
+                                 base, startIndex, velocity)
+                    : base;
+        const float distance = 2.0f * place.y - 1.0f;
+        if (!spread)
+        {
+            if (!placeStarted)
+            {
+                prevX = place.x;
+                placeStarted = true;
+            }
+            panner.process(mono.data(), left.data(), right.data(), place.x, distance);
+            const GlideGains g = glide(prevX, place.x);
+            for (size_t j = 0; j < kBlock; ++j)
+            {
+                left[j] *= g.left[j];
+                right[j] *= g.right[j];
+            }
+            prevX = place.x;
+        }
+        else
+        {
+            left.fill(0.0f);
+            right.fill(0.0f);
+            for (int n = 0; n < carrierCount; ++n)
+            {
+                const auto sn = static_cast<size_t>(n);
+                const float cx = splitCarrierX(place.x, n, carrierCount, settings.split);
+                if (!placeStarted)
+                    carrierPrevX[sn] = cx;
+                carrierPanner[sn].process(carrierMono[sn].data(), tmpLeft.data(), tmpRight.data(), cx, distance);
+                const GlideGains g = glide(carrierPrevX[sn], cx);
+                for (size_t j = 0; j < kBlock; ++j)
+                {
+                    left[j] += g.left[j] * tmpLeft[j];
+                    right[j] += g.right[j] * tmpRight[j];
+                }
+                carrierPrevX[sn] = cx;
+            }
+            placeStarted = true;
+        }
+    }
+    displayX.store(place.x, std::memory_order_relaxed);
+    displayY.store(place.y, std::memory_order_relaxed);
+}
+
+} // namespace kf

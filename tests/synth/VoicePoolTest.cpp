@@ -1,0 +1,232 @@
+#include "synth/FmSynth.h"
+#include "synth/SettingsBuilder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using kf::FmSynth;
+
+// Drives the synthesizer directly, as the processor's block loop does.
+struct Pool
+{
+    FmSynth synth;
+    juce::AudioBuffer<float> out{2, 4096}, send{2, 4096};
+
+    explicit Pool(double rate = 48000.0)
+    {
+        synth.prepare(rate);
+        synth.resetVoices();
+        kf::SynthSettings s;
+        s.spatialOn = true;
+        synth.setSettings(s);
+    }
+    void midi(const juce::MidiMessage& m) { synth.handleMidiEvent(m.getRawData(), m.getRawDataSize()); }
+    void on(int key, int vel = 100) { midi(juce::MidiMessage::noteOn(1, key, juce::uint8(vel))); }
+    void off(int key) { midi(juce::MidiMessage::noteOff(1, key)); }
+    void cc(int number, int value) { midi(juce::MidiMessage::controllerEvent(1, number, value)); }
+    void render(int n)
+    {
+        while (n > 0)
+        {
+            const int chunk = std::min(n, out.getNumSamples());
+            out.clear();
+            send.clear();
+            synth.renderRange(out, 0, chunk, send);
+            n -= chunk;
+        }
+    }
+    int countWhere(std::function<bool(const kf::FmVoice&)> f) const
+    {
+        int c = 0;
+        for (int i = 0; i < FmSynth::kNumSlots; ++i)
+            c += f(synth.voice(i)) ? 1 : 0;
+        return c;
+    }
+    const kf::FmVoice* voiceFor(int key) const
+    {
+        for (int i = 0; i < FmSynth::kNumSlots; ++i)
+            if (synth.voice(i).active && synth.voice(i).note == key)
+                return &synth.voice(i);
+        return nullptr;
+    }
+};
+
+TEST(VoicePool, SeventeenthNoteFadesTheOldestOver5ms)
+{
+    Pool p;
+    for (int k = 0; k < 16; ++k)
+        p.on(40 + k);
+    p.render(64);
+    EXPECT_EQ(p.synth.soundingVoiceCount(), 16);
+    p.on(80);
+    const kf::FmVoice* oldest = p.voiceFor(40);
+    ASSERT_NE(oldest, nullptr);
+    EXPECT_TRUE(oldest->fading);
+    EXPECT_EQ(oldest->fadeLength, 240);
+    EXPECT_EQ(p.synth.soundingVoiceCount(), 16);
+    EXPECT_EQ(p.synth.activeVoiceCount(), 17);
+    p.render(239);
+    EXPECT_NE(p.voiceFor(40), nullptr);
+    p.render(2);
+    // Gone after 240 samples (241 when the float steps leave a hair above zero).
+    EXPECT_EQ(p.voiceFor(40), nullptr);
+}
+
+TEST(VoicePool, TwentyFirstNoteTakesTheOldestSlotEvenIfFading)
+{
+    Pool p;
+    for (int k = 0; k < 20; ++k)
+        p.on(40 + k); // notes 17..20 each fade the oldest sounding note
+    EXPECT_EQ(p.synth.activeVoiceCount(), 20);
+    EXPECT_EQ(p.synth.soundingVoiceCount(), 16);
+    EXPECT_TRUE(p.voiceFor(40)->fading);
+    p.on(90);
+    // Note 44 (the oldest sounding) now fades, and note 40's fading slot was reused at once.
+    EXPECT_EQ(p.voiceFor(40), nullptr);
+    ASSERT_NE(p.voiceFor(90), nullptr);
+    EXPECT_FALSE(p.voiceFor(90)->fading);
+    EXPECT_TRUE(p.voiceFor(44)->fading);
+    EXPECT_EQ(p.synth.activeVoiceCount(), 20);
+    EXPECT_EQ(p.synth.soundingVoiceCount(), 16);
+}
+
+TEST(VoicePool, SameKeyTwiceSoundsTwiceAndOneNoteOffReleasesBoth)
+{
+    Pool p;
+    p.on(60);
+    p.on(60);
+    EXPECT_EQ(p.countWhere([](auto& v) { return v.active && v.note == 60; }), 2);
+    p.off(60);
+    EXPECT_EQ(p.countWhere([](auto& v) { return v.active && v.releaseRequested; }), 2);
+}
+
+TEST(VoicePool, SustainPedalHoldsUntilReleased)
+{
+    Pool p;
+    p.cc(64, 127);
+    p.on(60);
+    p.on(64);
+    p.off(60);
+    p.off(64);
+    p.render(256);
+    EXPECT_EQ(p.countWhere([](auto& v) { return v.active && v.keyReleased && !v.released && !v.releaseRequested; }),
+              2);
+    p.on(60); // struck again while the pedal holds the first one: a second voice
+    EXPECT_EQ(p.countWhere([](auto& v) { return v.active && v.note == 60; }), 2);
+    p.cc(64, 0);
+    // Only the two keys that are up get released at the pedal-up; the held key sounds on.
+    EXPECT_EQ(p.countWhere([](auto& v) { return v.active && v.releaseRequested; }), 2);
+    EXPECT_EQ(p.countWhere([](auto& v) { return v.active && !v.keyReleased; }), 1);
+}
+
+TEST(VoicePool, AllNotesOffReleasesEvenWithPedalDown)
+{
+    for (int controller : {120, 123})
+    {
+        Pool p;
+        p.cc(64, 100);
+        p.on(60);
+        p.on(67);
+        p.cc(controller, 0);
+        EXPECT_EQ(p.countWhere([](auto& v) { return v.active && v.keyReleased && v.releaseRequested; }), 2)
+            << controller;
+        p.render(48000);
+        EXPECT_EQ(p.synth.activeVoiceCount(), 0) << "released notes are freed once quiet";
+    }
+}
+
+TEST(VoicePool, NoteOffForAFadingVoiceChangesNothing)
+{
+    Pool p;
+    for (int k = 0; k < 17; ++k)
+        p.on(40 + k);
+    ASSERT_TRUE(p.voiceFor(40)->fading);
+    p.off(40);
+    EXPECT_FALSE(p.voiceFor(40)->keyReleased);
+    EXPECT_FALSE(p.voiceFor(40)->releaseRequested);
+}
+
+TEST(VoicePool, PitchWheelWords)
+{
+    struct Case
+    {
+        int wheel, word;
+    };
+    for (auto c : {Case{0, 2731}, Case{16383, 13652}, Case{8192, 8192}})
+    {
+        Pool p;
+        p.midi(juce::MidiMessage::pitchWheel(1, c.wheel));
+        EXPECT_EQ(p.synth.getPitchBend(), c.wheel);
+        EXPECT_EQ(p.synth.enginePitchWord(), c.word);
+    }
+}
+
+TEST(VoicePool, PhraseClockRestartsAfterSilence)
+{
+    Pool p;
+    p.on(60);
+    p.render(1000);
+    EXPECT_EQ(p.synth.getPhraseClock(), 1000);
+    p.on(64); // joins the phrase
+    EXPECT_EQ(p.voiceFor(64)->motionTime0, 1000);
+    EXPECT_EQ(p.voiceFor(64)->startIndex, 1);
+    p.off(60);
+    p.off(64);
+    p.render(48000 * 3);
+    p.on(62);
+    EXPECT_EQ(p.voiceFor(62)->motionTime0, 0);
+    EXPECT_EQ(p.voiceFor(62)->startIndex, 0);
+}
+
+TEST(VoicePool, ReleaseTakesEffectAtTheNextEngineBlock)
+{
+    Pool p;
+    p.on(60);
+    p.render(40); // one 64-sample engine block started, 32-sample blocks at 0 and 32
+    p.off(60);
+    const kf::FmVoice* v = p.voiceFor(60);
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(v->releaseRequested);
+    EXPECT_FALSE(v->released);
+    p.render(24); // up to sample 64: still inside the first engine block
+    EXPECT_FALSE(v->released);
+    p.render(1); // the next 32-sample block starts engine block 2
+    EXPECT_TRUE(v->released);
+}
+
+TEST(VoicePool, ReleasedSilentNotesEndAfterFourQuietEngineBlocks)
+{
+    // All operators off: every engine block is quiet. Released at once, the notes count quiet
+    // blocks from their first engine block (samples 0, 64, 128, 192); the slot ends at the first
+    // 32-sample boundary after the fourth, at sample 224. Two notes, so the pool starts their
+    // engine blocks together.
+    Pool p;
+    kf::SynthSettings s = p.synth.getSettings();
+    s.opOn.fill(false);
+    p.synth.setSettings(s);
+    p.on(60);
+    p.on(64);
+    p.off(60);
+    p.off(64);
+    p.render(224);
+    EXPECT_EQ(p.synth.activeVoiceCount(), 2);
+    p.render(1);
+    EXPECT_EQ(p.synth.activeVoiceCount(), 0);
+}
+
+TEST(VoicePool, ResetClearsEverything)
+{
+    Pool p;
+    p.cc(64, 127);
+    p.midi(juce::MidiMessage::pitchWheel(1, 100));
+    p.on(60);
+    p.synth.resetVoices();
+    EXPECT_EQ(p.synth.activeVoiceCount(), 0);
+    EXPECT_EQ(p.synth.getPitchBend(), 8192);
+    EXPECT_FALSE(p.synth.isSustainDown());
+    EXPECT_EQ(p.synth.voice(0).displayNote.load(), -1);
+}
+
+} // namespace
