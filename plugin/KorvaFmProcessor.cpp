@@ -2,6 +2,7 @@
 
 #include "formats/Platform.h"
 #include "plugin/BlockSplitter.h"
+#include "state/ParameterWriter.h"
 #include "presets/FactoryPack.h"
 #include "state/PluginState.h"
 #include "synth/SettingsBuilder.h"
@@ -120,9 +121,7 @@ void KorvaFmProcessor::applyValues(const std::map<juce::String, float>& values)
         const auto it = values.find(param->getParameterID());
         if (it == values.end())
             continue;
-        const auto& range = param->getNormalisableRange();
-        const float legal = range.snapToLegalValue(juce::jlimit(range.start, range.end, it->second));
-        param->setValueNotifyingHost(range.convertTo0to1(legal));
+        kf::writeParameter(*param, it->second);
     }
 }
 

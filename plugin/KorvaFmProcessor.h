@@ -60,8 +60,8 @@ public:
     void getStateInformation(juce::MemoryBlock& destData) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
 
-    // Sets every parameter the map names (values in each parameter's own units, limited to its
-    // range and step) with host notification; the others keep their values.
+    // Sets every parameter the map names (values in each parameter's own units, made legal), each
+    // as one host gesture; the others keep their values.
     void applyValues(const std::map<juce::String, float>& values);
 
     juce::AudioProcessorValueTreeState& getParameterState() { return parameters; }

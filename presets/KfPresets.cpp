@@ -5,6 +5,7 @@
 #include "formats/FileBytes.h"
 #include "formats/PackFile.h"
 #include "formats/Platform.h"
+#include "state/ParameterWriter.h"
 #include "state/Parameters.h"
 #include "state/StateProperties.h"
 
@@ -249,7 +250,7 @@ bool KfPresets::isModified() const
         const auto it = stored.find(parameter->getParameterID());
         const float plain = it != stored.end() ? it->second
                                                : parameter->convertFrom0to1(parameter->getDefaultValue());
-        const float target = parameter->convertTo0to1(legalParameterValue(*parameter, plain));
+        const float target = parameter->convertTo0to1(legalValue(*parameter, plain));
         if (std::abs(parameter->getValue() - target) > kModifiedTolerance)
             return true;
     }

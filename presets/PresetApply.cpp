@@ -1,5 +1,6 @@
 #include "presets/PresetApply.h"
 
+#include "state/ParameterWriter.h"
 #include "state/Parameters.h"
 #include "state/StateProperties.h"
 
@@ -7,14 +8,6 @@
 
 namespace kf
 {
-
-float legalParameterValue(const juce::RangedAudioParameter& parameter, float plain)
-{
-    if (std::isnan(plain))
-        return parameter.convertFrom0to1(parameter.getDefaultValue());
-    // Plain to normalised limits and snaps; back to plain lands on a legal value.
-    return parameter.convertFrom0to1(parameter.convertTo0to1(plain));
-}
 
 ParameterValues presetValues(const juce::AudioProcessor& processor, const PresetData& preset)
 {
@@ -27,7 +20,7 @@ ParameterValues presetValues(const juce::AudioProcessor& processor, const Preset
             const float plain = stored != preset.params.end()
                                     ? stored->second
                                     : parameter->convertFrom0to1(parameter->getDefaultValue());
-            values[id] = legalParameterValue(*parameter, plain);
+            values[id] = legalValue(*parameter, plain);
         }
     return values;
 }

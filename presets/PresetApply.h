@@ -16,10 +16,6 @@ using ParameterValues = std::map<juce::String, float>;
 // Sets the parameters a map names (the processor's applyValues).
 using ApplyValues = std::function<void(const ParameterValues&)>;
 
-// A plain value as the parameter can hold it: limited to its range and snapped to its steps.
-// A value that is not a number gives the parameter's default.
-float legalParameterValue(const juce::RangedAudioParameter& parameter, float plain);
-
 // The value of every ranged parameter of the processor for a preset: its stored value, or the
 // parameter's default when it stores none (so loading a preset that stores some parameters
 // resets the rest), each made legal. Stored ids that name no parameter are ignored.

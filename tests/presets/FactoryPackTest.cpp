@@ -3,6 +3,7 @@
 #include "formats/PackFile.h"
 #include "plugin/KorvaFmProcessor.h"
 #include "presets/FactoryPack.h"
+#include "state/ParameterWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -140,7 +141,7 @@ TEST(FactoryPack, HoldsAtLeastFivePresetsOfEveryTypeAfterInit)
             auto* parameter = processor.getParameterState().getParameter(id);
             ASSERT_NE(parameter, nullptr) << id;
             const auto& range = parameter->getNormalisableRange();
-            EXPECT_NEAR(kf::legalParameterValue(*parameter, value), value, 1e-4f * std::max(1.0f, std::abs(value)))
+            EXPECT_NEAR(kf::legalValue(*parameter, value), value, 1e-4f * std::max(1.0f, std::abs(value)))
                 << id << " is stored as it plays";
             EXPECT_TRUE(value >= range.start && value <= range.end) << id;
         }

@@ -1,6 +1,6 @@
 #include "tools/korva-render/ParameterList.h"
 
-#include "presets/PresetApply.h"
+#include "state/ParameterWriter.h"
 #include "tools/korva-render/CommandLine.h"
 
 #include <cmath>
@@ -108,7 +108,7 @@ SetValue resolveSetValue(const juce::RangedAudioParameter& parameter, const std:
     }
 
     const auto& range = parameter.getNormalisableRange();
-    const float legal = legalParameterValue(parameter, static_cast<float>(asked));
+    const float legal = legalValue(parameter, static_cast<float>(asked));
     SetValue result{legal, {}};
     if (std::abs(static_cast<double>(legal) - asked) > 1e-6 * std::max(1.0, std::abs(asked)))
     {

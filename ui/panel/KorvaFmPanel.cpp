@@ -1,5 +1,6 @@
 #include "ui/panel/KorvaFmPanel.h"
 
+#include "state/ParameterWriter.h"
 #include "state/Parameters.h"
 #include "state/StateProperties.h"
 #include "ui/controls/HelpTexts.h"
@@ -423,13 +424,7 @@ void KorvaFmPanel::selectOperator(int op)
 void KorvaFmPanel::setParameterValue(const juce::String& parameterId, float value)
 {
     if (auto* p = state.getParameter(parameterId))
-    {
-        const auto& range = p->getNormalisableRange();
-        const float legal = range.snapToLegalValue(juce::jlimit(range.start, range.end, value));
-        p->beginChangeGesture();
-        p->setValueNotifyingHost(range.convertTo0to1(legal));
-        p->endChangeGesture();
-    }
+        kf::writeParameter(*p, value);
     refreshFromProcessor();
 }
 
@@ -452,11 +447,7 @@ void KorvaFmPanel::resetBasePlace()
 {
     for (int index : {params::korvaX, params::korvaY})
         if (auto* p = state.getParameter(paramId(index)))
-        {
-            p->beginChangeGesture();
-            p->setValueNotifyingHost(p->getDefaultValue());
-            p->endChangeGesture();
-        }
+            kf::writeParameter(*p, p->convertFrom0to1(p->getDefaultValue()));
 }
 
 void KorvaFmPanel::stepAlgorithm(int direction)

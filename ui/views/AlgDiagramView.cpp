@@ -1,6 +1,7 @@
 #include "ui/views/AlgDiagramView.h"
 
 #include "engine/AlgorithmTable.h"
+#include "state/ParameterWriter.h"
 #include "state/Parameters.h"
 #include "ui/theme/TavemarkTheme.h"
 
@@ -348,9 +349,7 @@ void toggleOperatorSwitch(juce::AudioProcessorValueTreeState& state, int op)
     if (p == nullptr)
         return;
     const bool isOn = p->convertFrom0to1(p->getValue()) > 0.5f;
-    p->beginChangeGesture();
-    p->setValueNotifyingHost(p->convertTo0to1(isOn ? 0.0f : 1.0f));
-    p->endChangeGesture();
+    kf::writeParameter(*p, isOn ? 0.0f : 1.0f);
 }
 
 } // namespace kf::ui

@@ -1,5 +1,6 @@
 #include "ui/views/XyPadView.h"
 
+#include "state/ParameterWriter.h"
 #include "state/Parameters.h"
 #include "synth/FmSynth.h"
 #include "ui/theme/TavemarkTheme.h"
@@ -235,9 +236,9 @@ void XyPadView::setFromPosition(juce::Point<float> position)
     const auto place = pixelToPlace(position.x, position.y, static_cast<float>(getWidth()),
                                     static_cast<float>(getHeight()));
     if (xParam != nullptr)
-        xParam->setValueNotifyingHost(xParam->convertTo0to1(place.x));
+        kf::setLegalValue(*xParam, place.x);
     if (yParam != nullptr)
-        yParam->setValueNotifyingHost(yParam->convertTo0to1(place.y));
+        kf::setLegalValue(*yParam, place.y);
     // A drag shows at once rather than on the next tick.
     if (basePlace() != shownBase)
         repaint();
