@@ -3,7 +3,7 @@
 # windows.sh), runs the test suite's Windows build through CMake's emulator, renders the same
 # notes, TYPE, DX7 voice and state with the Linux and the Windows korva-render and compares
 # them, and opens sealed files written on one system with the other's korva-pack.
-# Exits non-zero on any failure.
+# Exits non-zero on any failure: 3 when a build fails (nothing is run then), 1 when a check fails.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -18,20 +18,30 @@ export WINEPREFIX=${WINEPREFIX:-$root/out/wine}
 export WINEDEBUG=${WINEDEBUG:--all}
 status=0
 
-# The test suite and the tools for Windows, then the VST3 host test where the tree has one.
+build_failed() {
+    echo "FAILED: $1"
+    exit 3
+}
+
+# The test suite and the tools for Windows, then the test programs only some trees have (the
+# synth's, the VST3 host test): every test program ctest lists must be built, or its tests fail
+# as not built.
 stage "Windows build"
-"$root/scripts/build-windows.sh" korva_engine_tests korva_tests
-if grep -q 'korva_vst3_host_test$' <<<"$(cmake --build "$build" --target help)"; then
-    cmake --build "$build" --target korva_vst3_host_test -j"$jobs"
-fi
+"$root/scripts/build-windows.sh" korva_engine_tests korva_tests || build_failed "Windows build"
+targets=$(cmake --build "$build" --target help) || build_failed "Windows build"
+for t in korva_synth_tests korva_vst3_host_test; do
+    if grep -q " $t\$" <<<"$targets"; then
+        cmake --build "$build" --target "$t" -j"$jobs" || build_failed "Windows build of $t"
+    fi
+done
 
 # The Linux tools the Windows results are compared with (built already when scripts/test.sh
 # ran first).
 stage "Linux tools for the comparisons"
 mkdir -p "$root/out"
-[ -f "$linux/CMakeCache.txt" ] || configure "$linux"
+[ -f "$linux/CMakeCache.txt" ] || configure "$linux" || build_failed "configuring the Linux build"
 cmake --build "$linux" --target korva-render korva-pack -j"$jobs" >"$root/out/windows/linux-tools.log" 2>&1 \
-    || { tail -n 40 "$root/out/windows/linux-tools.log"; exit 1; }
+    || { tail -n 40 "$root/out/windows/linux-tools.log"; build_failed "Linux tools"; }
 
 # One wineserver for the whole run, so every test program starts quickly; it ends with the run.
 "$wine_test" cmd /c exit >/dev/null 2>&1 || true
@@ -40,33 +50,17 @@ wineserver_bin=$(dirname "$(command -v wine64 || echo /usr/lib/wine/wine64)")/wi
 trap '"$wineserver_bin" -k 2>/dev/null || true' EXIT
 
 stage "Windows test suite under Wine"
-# Left to the Linux run: tests that put a window, a menu or a file dialog on the screen (the host
-# tests with the editor open, the editor's behaviour, screenshot and open/close tests, the preset
-# bar on screen) need a display, which Wine has not here. What they draw and do off screen runs.
-# The host test program runs as one test (its cases filtered here); the others are left out by
-# name.
-export GTEST_FILTER='-Vst3Host.StateRoundTripWithTheEditorOpen:Vst3Host.EditorOpensAtEveryScaleStepWithoutChangingTheState'
-on_screen='^(PanelBehaviour|EditorClosing|EditorThreads|.*/EditorScreenshots|EditorRepaint)\.'
-on_screen+='|^PresetBarWithLibrary\.(SavingThroughTheBar|FailedSaveOrImportLeavesBarListAndCurrentPresetAsTheyWere)$'
-on_screen+='|^PresetBarWithDouble\.(SaveOpensAnEmptyFocusedFieldAndReturnSavesTheTrimmedName'
-on_screen+='|SpacesEscapeAndFocusLossCloseTheFieldWithoutSaving|ClickingTheDisplayOpensTheMenuBelowItAndDismissingLoadsNothing'
-on_screen+='|ABarDestroyedWhileItsMenuIsOpenIgnoresTheMenu|ANewDialogReplacesAnOpenOneAndAnswersToAGoneBarAreDropped'
-on_screen+='|WithoutAStandInTheBarOpensOneDialogAndClosesItWhenItGoes|TheTimerRepaintsTheDisplayWhenTheModifiedStateChanges'
-# Under Wine some of the button clicks these tests post through the message loop arrive late by
-# seconds or not at all (on Linux they always pass): in the first, one late click three runs in
-# four; in the second, the click on DEL after a deletion, every run by hand; in the third, every
-# chevron click while an audio thread renders (about 3 s each). Not understood yet; left to the
-# Linux run.
-on_screen+='|DeletingAUserPresetAsksAndYesDeletesNoKeeps)$'
-on_screen+='|^PresetBarWithLibrary\.(DeletingAUserPresetThroughTheBar|BrowsingWithTheChevronsLeavesTheAudioThreadAlone)$'
+# Left to the Linux run: the tests labelled "on-screen" (the list with the reasons is in
+# tests/CMakeLists.txt). Those that put a window, a menu or a file dialog on the screen need a
+# display, which Wine has not here; and under Wine some of the button clicks that a few preset
+# bar tests post through the message loop arrive late by seconds or not at all.
 # A Wine process now and then never starts or never ends after its test has passed (seen in
 # about one run in two, each time on a different test, in the engine tests too, which hold no
 # window or thread of ours). Every test here takes under 20 s under Wine, so a test that has not
 # ended after 90 s is run again, up to twice, before it counts as failed. One that Wine fails to
 # start at all (it ends at once, having written nothing) is started again by the emulator,
 # scripts/wine-test.sh. A test that fails on its own is not repeated.
-(cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 90 --repeat after-timeout:3 -E "$on_screen") || status=1
-unset GTEST_FILTER
+(cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 90 --repeat after-timeout:3 -LE on-screen) || status=1
 
 rm -rf "$work"
 mkdir -p "$work"
