@@ -183,10 +183,10 @@ void drawSmallViews(juce::Graphics& g)
         x += 200;
     }
 
-    tavemark::hardware::HeaderLink manual("manual", "Manual", [] { return juce::URL(); });
+    tavemark::links::HeaderLink manual("manual", "Manual", [] { return juce::URL(); });
     manual.setSize(52, 24);
     manual.setLinkColour(TavemarkTheme::linkText);
-    tavemark::hardware::HeaderLink feedback("feedback", "Feedback", [] { return juce::URL(); });
+    tavemark::links::HeaderLink feedback("feedback", "Feedback", [] { return juce::URL(); });
     feedback.setSize(68, 24);
     feedback.setLinkColour(TavemarkTheme::linkText);
     {
