@@ -194,7 +194,6 @@ juce::Rectangle<float> AlgLayout::box(int op, float w, float h) const
 
 AlgDiagramView::AlgDiagramView()
 {
-    setComponentID("alg-diagram");
 }
 
 void AlgDiagramView::setAlgorithm(int a)

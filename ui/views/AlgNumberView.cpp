@@ -7,7 +7,6 @@ namespace kf::ui
 
 AlgNumberView::AlgNumberView()
 {
-    setComponentID("alg-number");
 }
 
 void AlgNumberView::setNumber(int n)

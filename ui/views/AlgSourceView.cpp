@@ -12,7 +12,6 @@ constexpr float textInset = 4.0f;
 
 AlgSourceView::AlgSourceView()
 {
-    setComponentID("alg-source");
 }
 
 void AlgSourceView::setText(const juce::String& newText)

@@ -34,7 +34,6 @@ GradientMeter::Style GradientMeter::outputStyle()
 
 GradientMeter::GradientMeter()
 {
-    setComponentID("out-meter");
 }
 
 void GradientMeter::setStyle(const Style& s)

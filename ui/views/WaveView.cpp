@@ -46,7 +46,6 @@ private:
 
 WaveView::WaveView()
 {
-    setComponentID("op-wave-view");
 }
 
 void WaveView::setWave(int w)
