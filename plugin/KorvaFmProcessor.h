@@ -73,12 +73,6 @@ public:
     const kf::SpaceEcho& getEcho() const { return echo; }
     float getMeterDb() const noexcept { return output.getMeterDb(); }
     bool hasImportedVoice() const noexcept { return importedVoice.hasVoice(); }
-    // The imported voice for a reader beside the audio thread (the editor's refresh): brings
-    // `snapshot` up to the latest complete record without a lock; null when none is imported.
-    const kf::VoiceParams* readImportedVoice(kf::VoiceParams& snapshot, bool& snapshotValid) const noexcept
-    {
-        return importedVoice.refresh(snapshot, snapshotValid);
-    }
 
     // Reads "syxVoice" from the state tree and publishes it to the audio thread (or clears it).
     void decodeImportedVoice();

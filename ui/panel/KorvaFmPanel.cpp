@@ -14,6 +14,7 @@
 #include "ui/theme/TavemarkTheme.h"
 #include "ui/views/AlgDiagramView.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kf::ui

@@ -38,12 +38,7 @@ PanelSection::PanelSection(KorvaFmPanel& p, layout::Section s)
     setInterceptsMouseClicks(false, true);
 }
 
-PanelSection::~PanelSection()
-{
-    // The attachments let go of their controls before the controls go.
-    sliderAttachments.clear();
-    buttonAttachments.clear();
-}
+PanelSection::~PanelSection() = default;
 
 void PanelSection::add(layout::Ctl key, juce::Component& c)
 {

@@ -16,7 +16,7 @@ const juce::Colour& gridColour = theme::padGrid;
 const juce::Colour& centreLineColour = theme::padCentreLine;
 const juce::Colour& softNote = theme::brightText;
 const juce::Colour& hardNote = theme::accentBlue;
-const juce::Colour ringColour = juce::Colours::white;
+const juce::Colour& ringColour = juce::Colours::white;
 
 constexpr int gridDivisions = 8;
 constexpr float trailDiameter = 5.0f;

@@ -40,13 +40,6 @@ AlgPage::AlgPage(KorvaFmPanel& p) : PanelSection(p, layout::Section::algPage)
     place = &makeKnob(Ctl::opPos);
 }
 
-AlgPage::~AlgPage()
-{
-    waveAttachment.reset();
-    feedbackAttachment.reset();
-    placeAttachment.reset();
-}
-
 void AlgPage::bindOperator(int op)
 {
     const int n = juce::jlimit(1, 6, op);

@@ -16,7 +16,6 @@ class AlgPage : public PanelSection
 {
 public:
     explicit AlgPage(KorvaFmPanel& panel);
-    ~AlgPage() override;
 
     // Binds the wave box and the FEEDBACK and PLACE knobs to operator op (1..6).
     void bindOperator(int op);

@@ -56,8 +56,6 @@ KorvaPage::KorvaPage(KorvaFmPanel& p) : PanelSection(p, layout::Section::korvaPa
     makeSelectButton(Ctl::linkEach);
 }
 
-KorvaPage::~KorvaPage() { rateAttachment.reset(); }
-
 void KorvaPage::refresh(const PanelTick& tick)
 {
     const auto& values = tick.parameters;

@@ -14,7 +14,6 @@ class KorvaPage : public PanelSection
 {
 public:
     explicit KorvaPage(KorvaFmPanel& panel);
-    ~KorvaPage() override;
     void refresh(const PanelTick& tick) override;
 
 private:
