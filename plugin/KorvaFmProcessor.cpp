@@ -3,7 +3,9 @@
 #include "formats/Platform.h"
 #include "plugin/BlockSplitter.h"
 #include "state/ParameterWriter.h"
+#include "plugin/VoiceFacts.h"
 #include "presets/FactoryPack.h"
+#include "presets/PresetApply.h"
 #include "state/PluginState.h"
 #include "synth/SettingsBuilder.h"
 
@@ -133,6 +135,42 @@ void KorvaFmProcessor::decodeImportedVoice()
         importedVoice.publish(voice);
     else
         importedVoice.clear();
+}
+
+void KorvaFmProcessor::readEditorSnapshot(kf::EditorSnapshot& out)
+{
+    out.meterDb = getMeterDb();
+
+    static_assert(std::atomic<float>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+                  "the voices' display fields must be readable without a lock");
+    static_assert(kf::EditorSnapshot::kNumSlots == kf::FmSynth::kNumSlots, "one entry per voice slot");
+    for (int slot = 0; slot < kf::FmSynth::kNumSlots; ++slot)
+    {
+        const auto& v = synth.voice(slot);
+        auto& s = out.slots[static_cast<size_t>(slot)];
+        s.note = v.displayNote.load(std::memory_order_relaxed);
+        s.x = v.displayX.load(std::memory_order_relaxed);
+        s.y = v.displayY.load(std::memory_order_relaxed);
+        s.velocity = v.displayVelocity.load(std::memory_order_relaxed);
+    }
+
+    // The settings a block would build from the parameters now, as the audio thread does.
+    std::array<float, kf::params::count> raw{};
+    for (size_t i = 0; i < raw.size(); ++i)
+        raw[i] = rawValues[i]->load(std::memory_order_relaxed);
+    const kf::VoiceParams* voice = importedVoice.refresh(editorVoice, editorVoiceValid);
+    out.voice = kf::voiceFacts(kf::buildSynthSettings(raw.data(), std::nullopt, voice), synth.getTypeVoices());
+}
+
+void KorvaFmProcessor::dropImportedVoice()
+{
+    parameters.state.setProperty(kf::stateprops::syxVoice, juce::String(), nullptr);
+    parameters.state.removeProperty(kf::stateprops::voiceType, nullptr);
+}
+
+void KorvaFmProcessor::loadPresetSound(const kf::PresetData& preset)
+{
+    kf::applyPresetSound(parameters, [this](const kf::ParameterValues& values) { applyValues(values); }, preset);
 }
 
 void KorvaFmProcessor::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plugin/EditorSnapshot.h"
 #include "presets/KfPresets.h"
 #include "state/Parameters.h"
 #include "state/StateProperties.h"
@@ -72,15 +73,23 @@ public:
     const kf::SpaceEcho& getEcho() const { return echo; }
     float getMeterDb() const noexcept { return output.getMeterDb(); }
     bool hasImportedVoice() const noexcept { return importedVoice.hasVoice(); }
-    // The imported voice for a reader beside the audio thread (the editor's refresh): brings
-    // `snapshot` up to the latest complete record without a lock; null when none is imported.
-    const kf::VoiceParams* readImportedVoice(kf::VoiceParams& snapshot, bool& snapshotValid) const noexcept
-    {
-        return importedVoice.refresh(snapshot, snapshotValid);
-    }
 
     // Reads "syxVoice" from the state tree and publishes it to the audio thread (or clears it).
     void decodeImportedVoice();
+
+    // ---- What the editor and the tools use (message thread) ----------------------------------
+    // Fills `out` with what the editor shows: the meter, every voice slot's published place,
+    // note and velocity, and the facts of the voice a note would play now (from the current
+    // parameter values and the imported voice). Takes no lock; the audio thread is not slowed.
+    void readEditorSnapshot(kf::EditorSnapshot& out);
+
+    // Drops the imported voice (and its TYPE category), so the TYPE record plays again. The
+    // state tree's listeners hear of it only where something changed.
+    void dropImportedVoice();
+
+    // Loads a preset's sound as the preset library does: every parameter (stored value or
+    // default), then the imported voice it carries (or none) and its TYPE category.
+    void loadPresetSound(const kf::PresetData& preset);
 
 private:
     void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
@@ -94,6 +103,8 @@ private:
     kf::ImportedVoice importedVoice;
     kf::VoiceParams blockVoice;      // the audio thread's copy of the imported voice
     bool blockVoiceValid = false;
+    kf::VoiceParams editorVoice;     // the message thread's copy of it, for the editor's snapshot
+    bool editorVoiceValid = false;
     kf::SpaceEcho echo;
     kf::OutputStage output;
     juce::AudioBuffer<float> sendBuffer;

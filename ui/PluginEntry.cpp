@@ -6,5 +6,5 @@
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new KorvaFmProcessor([](KorvaFmProcessor& processor) -> juce::AudioProcessorEditor*
-                                { return new KorvaFmEditor(processor); });
+                                { return new kf::ui::KorvaFmEditor(processor); });
 }

@@ -21,6 +21,8 @@
 
 #if JUCE_LINUX
 #include <time.h>
+
+using kf::ui::KorvaFmEditor;
 #endif
 
 namespace juce
@@ -151,7 +153,7 @@ void EditorOnTheMessageThread(benchmark::State& state, bool moving)
         wall += elapsed;
         state.SetIterationTime(elapsed);
     }
-    const auto* pad = dynamic_cast<kf::ui::XyPadView*>(editor->getPanel().findChildWithID("xy-pad"));
+    const auto* pad = dynamic_cast<kf::ui::XyPadView*>(editor->getPanel().findControl(kf::ui::layout::Ctl::xyPad));
     state.counters["msg_thread_pct"] = wall > 0.0 ? 100.0 * cpu / wall : 0.0;
     state.counters["dots"] = pad != nullptr ? pad->getDotCount() : -1;
     editor.reset();

@@ -12,6 +12,9 @@
 
 #include <cmath>
 
+namespace TavemarkTheme = tavemark::TavemarkTheme;
+using kf::ui::GradientMeter;
+
 namespace
 {
 
@@ -57,7 +60,8 @@ void PadPaintTwentyNotesWithTrails(benchmark::State& state)
 {
     runtime();
     KorvaFmProcessor processor;
-    kf::ui::XyPadView pad(processor.getParameterState());
+    kf::ui::ParameterPort parameters(processor.getParameterState());
+    kf::ui::XyPadView pad(parameters);
     pad.setSize(220, 220);
     fillPad(pad, 20);
     paintLoop(state, pad);
@@ -73,12 +77,15 @@ void PadTickTwentyNotes(benchmark::State& state)
     for (int k = 0; k < 20; ++k)
         midi.addEvent(juce::MidiMessage::noteOn(1, 40 + 2 * k, juce::uint8(100)), k);
     processor.processBlock(buffer, midi);
-    kf::ui::XyPadView pad(processor.getParameterState());
+    kf::ui::ParameterPort parameters(processor.getParameterState());
+    kf::ui::XyPadView pad(parameters);
     pad.setSize(220, 220);
     kf::ui::XyPadView::Dots dots;
+    kf::EditorSnapshot snapshot;
     for (auto _ : state)
     {
-        const int n = kf::ui::readSoundingNotes(processor.getSynth(), dots);
+        processor.readEditorSnapshot(snapshot);
+        const int n = kf::ui::readSoundingNotes(snapshot, dots);
         pad.update(dots.data(), n, true);
         benchmark::DoNotOptimize(pad.getDotCount());
     }

@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+namespace TavemarkTheme = tavemark::TavemarkTheme;
+
 namespace
 {
 
@@ -342,10 +344,11 @@ TEST_F(AlgDiagram, ClicksSelectOrSwitchOperators)
 {
     KorvaFmProcessor processor;
     auto& state = processor.getParameterState();
+    kf::ui::ParameterPort port(state);
     view.setAlgorithm(0);
     int selected = 0;
     view.onSelect = [&](int op) { selected = op; };
-    view.onToggle = [&](int op) { kf::ui::toggleOperatorSwitch(state, op); };
+    view.onToggle = [&](int op) { kf::ui::toggleOperatorSwitch(port, op); };
     auto opOn = [&](int op) { return state.getRawParameterValue(kf::params::idOf(kf::params::opIndex(op, kf::params::opOn)))->load(); };
 
     kf::test::HostLog host(processor);
@@ -389,9 +392,9 @@ TEST_F(AlgDiagram, ClicksSelectOrSwitchOperators)
     view.onToggle = nullptr;
     view.mouseDown(kf::test::mouseAt(view, {b.getX() + 6.0f, b.getY() + 6.0f}));
     view.mouseDown(kf::test::mouseAt(view, {b.getX() + 30.0f, b.getY() + 20.0f}));
-    kf::ui::toggleOperatorSwitch(state, 9);
+    kf::ui::toggleOperatorSwitch(port, 9);
     EXPECT_EQ(opOn(6), 0.0f);
-    kf::ui::toggleOperatorSwitch(state, 0);
+    kf::ui::toggleOperatorSwitch(port, 0);
     EXPECT_EQ(opOn(1), 0.0f);
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using tavemark::TavemarkKnob;
+
 namespace
 {
 

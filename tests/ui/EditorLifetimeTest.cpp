@@ -2,7 +2,7 @@
 // dropped at shutdown, look-and-feels are detached before they go, text-entry fields and their
 // desktop listeners go with their knobs. The sanitizer build's leak check runs over the same
 // test.
-#include "ui/controls/HelpTexts.h"
+#include "ui/panel/HelpTexts.h"
 #include "ui/controls/InfoBar.h"
 #include "ui/controls/TavemarkHardwareKnob.h"
 #include "ui/controls/TavemarkLedButton.h"
@@ -12,6 +12,15 @@
 #include "ui/theme/TavemarkTheme.h"
 
 #include <gtest/gtest.h>
+
+namespace TavemarkTheme = tavemark::TavemarkTheme;
+using tavemark::TavemarkKnob;
+using tavemark::TavemarkSlider;
+using tavemark::TavemarkSelectButton;
+using tavemark::TavemarkLedButton;
+using tavemark::TavemarkHardwareKnob;
+using tavemark::TavemarkLookAndFeel;
+using tavemark::InfoBar;
 
 namespace
 {

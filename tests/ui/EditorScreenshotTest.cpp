@@ -9,6 +9,9 @@
 
 #include <optional>
 
+namespace TavemarkTheme = tavemark::TavemarkTheme;
+using kf::ui::KorvaFmEditor;
+
 namespace
 {
 
@@ -63,11 +66,11 @@ TEST_P(EditorScreenshots, EveryPageMatchesTheLayoutTable)
         kf::test::saveForInspection(image, "editor-" + percent + "-" + pageNames[page]);
 
         // Every control of the table shows exactly on its pages, at its bounds.
-        for (const auto& place : layout::places())
+        for (const auto& row : layout::controls())
         {
-            auto& c = e.child(place.id);
-            EXPECT_EQ(c.getBounds(), place.bounds) << place.id;
-            EXPECT_EQ(c.isVisible(), layout::showsOn(place.pages, page)) << place.id;
+            auto& c = e.child(row.id);
+            EXPECT_EQ(e.panel().getLocalArea(&c, c.getLocalBounds()), row.bounds) << row.id;
+            EXPECT_EQ(c.isVisible(), layout::showsOn(row.pages, page)) << row.id;
         }
 
         // The captions of every page, and those of this page only.
@@ -77,8 +80,8 @@ TEST_P(EditorScreenshots, EveryPageMatchesTheLayoutTable)
         // there (a control, or this page's own captions).
         auto freeOnThisPage = [&](juce::Rectangle<float> area)
         {
-            for (auto* c : e.panel().getChildren())
-                if (c->isVisible() && c->getBounds().toFloat().intersects(area))
+            for (const auto& row : layout::controls())
+                if (e.child(row.id).isVisible() && row.bounds.toFloat().intersects(area))
                     return false;
             for (const auto& mine : layout::pageCaptions(page))
                 if (mine.area.intersects(area))
@@ -110,7 +113,7 @@ TEST_P(EditorScreenshots, EveryPageMatchesTheLayoutTable)
         EXPECT_GT(countPixels(image, scaled({28, 132, 102, 2}, s), cyan, 40), 40);
         EXPECT_EQ(countPixels(image, scaled({136, 132, 102, 2}, s), cyan, 40), 0);
         // The TONE knob's lime value arc (TONE 50: the arc runs from the start to 12 o'clock).
-        EXPECT_GT(countPixels(image, scaled({274, 408, 40, 40}, s), juce::Colour(0xffc5f536u), 30), 20);
+        EXPECT_GT(countPixels(image, scaled({274, 408, 40, 40}, s), lime, 30), 20);
 
         if (page == layout::pageKorva)
         {
@@ -156,7 +159,7 @@ TEST(EditorRepaint, AnAreaRepaintedAloneMatchesTheWholePicture)
         return image;
     };
     const auto whole = paintPanel(std::nullopt);
-    const auto padArea = layout::find("xy-pad")->bounds;
+    const auto padArea = layout::control(layout::Ctl::xyPad).bounds;
     const auto part = paintPanel(padArea);
     juce::Image direct(juce::Image::ARGB, 1350, 840, true);
     {

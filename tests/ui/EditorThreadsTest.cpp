@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+using kf::ui::KorvaFmPanel;
+using kf::ui::KorvaFmEditor;
+
 
 namespace
 {
@@ -52,12 +55,12 @@ TEST(EditorThreads, FiftyOpeningsAndClosingsWhileAudioRenders)
         const auto blocksBefore = audio.blocksRendered();
         kf::test::pumpMessages(3 * KorvaFmPanel::kRefreshIntervalMs);
         if (i % 3 == 1)
-            dynamic_cast<juce::Button&>(*panel.findChildWithID(i % 2 == 0 ? "type-pad" : "type-bell")).triggerClick();
+            dynamic_cast<juce::Button&>(*panel.findControl(i % 2 == 0 ? "type-pad" : "type-bell")).triggerClick();
         if (i % 5 == 2)
-            dynamic_cast<juce::Button&>(*panel.findChildWithID("alg-next")).triggerClick();
+            dynamic_cast<juce::Button&>(*panel.findControl("alg-next")).triggerClick();
         kf::test::pumpMessages(2 * KorvaFmPanel::kRefreshIntervalMs);
         EXPECT_GT(audio.blocksRendered(), blocksBefore) << "the audio thread waited for the editor";
-        auto& pad = dynamic_cast<kf::ui::XyPadView&>(*panel.findChildWithID("xy-pad"));
+        auto& pad = dynamic_cast<kf::ui::XyPadView&>(*panel.findControl("xy-pad"));
         sawNotes += pad.getDotCount() > 0 ? 1 : 0;
         editor.reset();
     }

@@ -1,12 +1,14 @@
 // Every character the editor can show is in the font that draws it: a missing glyph would show
 // as a box. The embedded files' character maps are read directly, so the check does not depend
 // on which fonts the system has installed.
-#include "ui/controls/HelpTexts.h"
+#include "ui/panel/HelpTexts.h"
 #include "ui/theme/TavemarkTheme.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+
+namespace TavemarkTheme = tavemark::TavemarkTheme;
 
 namespace
 {
@@ -100,8 +102,8 @@ juce::String printableAscii()
 juce::StringArray japaneseTexts()
 {
     juce::StringArray texts;
-    for (const auto& id : kf::ui::helpTextIds())
-        texts.add(kf::ui::helpText(id, false));
+    for (const auto& c : kf::ui::layout::controls())
+        texts.add(kf::ui::helpText(c.key, false));
     texts.add(kf::ui::defaultHelpText(false));
     texts.add(kf::ui::motionPrompt(false));
     return texts;
@@ -110,8 +112,8 @@ juce::StringArray japaneseTexts()
 juce::StringArray englishTexts()
 {
     juce::StringArray texts;
-    for (const auto& id : kf::ui::helpTextIds())
-        texts.add(kf::ui::helpText(id, true));
+    for (const auto& c : kf::ui::layout::controls())
+        texts.add(kf::ui::helpText(c.key, true));
     texts.add(kf::ui::defaultHelpText(true));
     texts.add(kf::ui::motionPrompt(true));
     return texts;

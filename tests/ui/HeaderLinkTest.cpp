@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+namespace TavemarkTheme = tavemark::TavemarkTheme;
+
 namespace
 {
 
-using tavemark::hardware::HeaderLink;
-namespace links = tavemark::hardware;
+using tavemark::links::HeaderLink;
+namespace links = tavemark::links;
 
 const juce::String root = "https://example.test/";
 

@@ -1,5 +1,5 @@
 #include "support/UiTestSupport.h"
-#include "ui/controls/HelpTexts.h"
+#include "ui/panel/HelpTexts.h"
 #include "ui/controls/InfoBar.h"
 #include "ui/controls/UiLanguage.h"
 #include "ui/theme/TavemarkTheme.h"
@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+
+namespace TavemarkTheme = tavemark::TavemarkTheme;
+using tavemark::InfoBar;
 
 namespace
 {
@@ -19,9 +22,9 @@ juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 TEST(UiLanguage, JapaneseOnlyForJaTags)
 {
     for (const char* tag : {"ja", "ja-JP", "JA", " ja_JP ", "Ja-jp", "ja_JP.UTF-8"})
-        EXPECT_FALSE(kf::ui::isEnglishLanguage(tag)) << tag;
+        EXPECT_FALSE(tavemark::isEnglishLanguage(tag)) << tag;
     for (const char* tag : {"jap", "en", "en-US", "", "j", "japanese", "de-DE", "-ja", "jaJP"})
-        EXPECT_TRUE(kf::ui::isEnglishLanguage(tag)) << tag;
+        EXPECT_TRUE(tavemark::isEnglishLanguage(tag)) << tag;
 }
 
 TEST(HelpTexts, ListedRowsReadExactly)
@@ -79,7 +82,19 @@ TEST(HelpTexts, ListedRowsReadExactly)
 
 TEST(HelpTexts, EveryControlHasBothLanguagesInTheSameManner)
 {
-    const auto ids = kf::ui::helpTextIds();
+    namespace layout = kf::ui::layout;
+    // Every control of the panel's table explains itself in both languages, but for the two
+    // that explain nothing of their own: the algorithm's source line and the info bar.
+    juce::StringArray ids;
+    for (const auto& c : layout::controls())
+    {
+        const bool explainsNothing = c.key == layout::Ctl::algSource || c.key == layout::Ctl::infoBar;
+        EXPECT_EQ(kf::ui::helpText(c.key, true).isEmpty(), explainsNothing) << c.id;
+        EXPECT_EQ(kf::ui::helpText(c.key, false).isEmpty(), explainsNothing) << c.id;
+        EXPECT_EQ(kf::ui::helpText(c.id, true), kf::ui::helpText(c.key, true)) << c.id;
+        if (!explainsNothing)
+            ids.add(c.id);
+    }
     EXPECT_EQ(ids.size(), 62);
     std::set<juce::String> unique(ids.begin(), ids.end());
     EXPECT_EQ(unique.size(), (size_t) ids.size());
@@ -135,7 +150,7 @@ TEST_F(InfoBarTest, DefaultTextFirstThenTheHoveredControl)
         auto bar = makeBar(english);
         const auto first = renderComponent(*bar); // the first paint shows the default text
         EXPECT_EQ(bar->getDisplayedText(), kf::ui::defaultHelpText(english));
-        EXPECT_TRUE(near(first.getPixelAt(14, 18), juce::Colour(0xffc5f536u), 6)); // the dot
+        EXPECT_TRUE(near(first.getPixelAt(14, 18), theme::accentLime, 6)); // the dot
         EXPECT_GT(countPixels(first, bar->textArea(), juce::Colour(0xffa6a4a4u), 30), 40);
 
         bar->setHoverId("knob-tone");

@@ -8,16 +8,21 @@
 #include "synth/TypeTemplates.h"
 #include "ui/PanelTestSupport.h"
 #include "ui/ViewTestSupport.h"
-#include "ui/controls/HelpTexts.h"
+#include "ui/panel/HelpTexts.h"
 #include "ui/controls/UiLanguage.h"
 #include "ui/links/UiSettingsFile.h"
 #include "ui/panel/KnobText.h"
 #include "ui/panel/UiConfig.h"
-#include "ui/panel/VoiceMirror.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+using tavemark::TavemarkSelectButton;
+using tavemark::TavemarkHardwareKnob;
+using tavemark::uiIsEnglish;
+using kf::ui::GradientMeter;
+using kf::ui::KorvaFmPanel;
 
 namespace
 {
@@ -59,9 +64,9 @@ TEST(PanelBehaviour, TypeClickDropsAnImportedVoiceAndRewritesTheType)
     ASSERT_TRUE(e.processor.hasImportedVoice());
     EXPECT_EQ(e.panel().getShownType(), -1);
     EXPECT_EQ(e.panel().voiceInfoLine(0), "DX7 voice (.syx):");
-    EXPECT_EQ(e.childAs<KorvaFmPanel::AlgSourceView>("alg-source").getText(), "DX7 VOICE: 12");
-    for (const auto& t : layout::typeButtons())
-        EXPECT_FALSE(e.childAs<TavemarkSelectButton>(juce::String("type-") + t.key).isLit());
+    EXPECT_EQ(e.childAs<kf::ui::AlgSourceView>("alg-source").getText(), "DX7 VOICE: 12");
+    for (int k = 0; k < layout::kNumTypes; ++k)
+        EXPECT_FALSE(e.childAs<TavemarkSelectButton>(layout::control(layout::typeButton(k)).id).isLit());
 
     // The TYPE already chosen (E.PIANO): the voice goes, and the host still sees a gesture.
     kf::test::HostLog host(e.processor);
@@ -74,7 +79,7 @@ TEST(PanelBehaviour, TypeClickDropsAnImportedVoiceAndRewritesTheType)
     EXPECT_EQ(e.panel().getShownType(), 0);
     EXPECT_TRUE(e.childAs<TavemarkSelectButton>("type-epiano").isLit());
     EXPECT_EQ(e.panel().voiceInfoLine(0), "Electric piano.");
-    EXPECT_EQ(e.childAs<KorvaFmPanel::AlgSourceView>("alg-source").getText(), "E.PIANO: 5");
+    EXPECT_EQ(e.childAs<kf::ui::AlgSourceView>("alg-source").getText(), "E.PIANO: 5");
 
     host.events.clear();
     click(e.child("type-organ"));
@@ -82,7 +87,7 @@ TEST(PanelBehaviour, TypeClickDropsAnImportedVoiceAndRewritesTheType)
     EXPECT_TRUE(e.childAs<TavemarkSelectButton>("type-organ").isLit());
     EXPECT_FALSE(e.childAs<TavemarkSelectButton>("type-epiano").isLit());
     EXPECT_EQ(e.panel().voiceInfoLine(1), "Six stacked partials.");
-    EXPECT_EQ(e.childAs<KorvaFmPanel::AlgNumberView>("alg-number").getNumber(), 32);
+    EXPECT_EQ(e.childAs<kf::ui::AlgNumberView>("alg-number").getNumber(), 32);
 }
 
 TEST(PanelBehaviour, AlgorithmStepsMakeAnExplicitOverrideAndFadeCharacter)
@@ -98,7 +103,7 @@ TEST(PanelBehaviour, AlgorithmStepsMakeAnExplicitOverrideAndFadeCharacter)
     EXPECT_TRUE(e.panel().isAlgorithmChanged());
     EXPECT_NEAR(character.getAlpha(), 0.4f, 0.01f);
     EXPECT_EQ(e.panel().voiceInfoLine(1), "ALG 4 (changed)");
-    EXPECT_EQ(e.childAs<KorvaFmPanel::AlgNumberView>("alg-number").getNumber(), 4);
+    EXPECT_EQ(e.childAs<kf::ui::AlgNumberView>("alg-number").getNumber(), 4);
     EXPECT_EQ(e.childAs<kf::ui::AlgDiagramView>("alg-diagram").getAlgorithm(), 3);
 
     // Back to the TYPE's own number: the same as "TYPE", so CHARACTER counts again.
@@ -460,13 +465,14 @@ TEST(PanelBehaviour, KnobTextsAndAccessibleDescriptions)
     e.automate("move_depth", 37.4f);
     EXPECT_EQ(e.childAs<juce::Slider>("depth").getTextFromValue(37.4), "37");
 
-    // Every control carries a title and, where it has help, that help as its description.
-    for (const auto& place : layout::places())
+    // Every control carries its id, a title and, where it has help, that help as its description.
+    for (const auto& row : layout::controls())
     {
-        auto& c = e.child(place.id);
-        EXPECT_EQ(c.getTitle(), place.title) << place.id;
-        EXPECT_FALSE(c.getTitle().isEmpty()) << place.id;
-        EXPECT_EQ(c.getDescription(), kf::ui::helpText(place.id, uiIsEnglish())) << place.id;
+        auto& c = e.child(row.id);
+        EXPECT_EQ(c.getComponentID(), row.id);
+        EXPECT_EQ(c.getTitle(), row.title) << row.id;
+        EXPECT_FALSE(c.getTitle().isEmpty()) << row.id;
+        EXPECT_EQ(c.getDescription(), kf::ui::helpText(row.key, uiIsEnglish())) << row.id;
     }
 }
 

@@ -3,8 +3,17 @@
 // Helpers of the panel and editor tests: a processor with the factory presets alone and its
 // editor, opened as a window on the virtual display.
 #include "plugin/KorvaFmProcessor.h"
+#include "ui/controls/TavemarkHardwareKnob.h"
+#include "ui/controls/TavemarkLedButton.h"
+#include "ui/controls/TavemarkSelectButton.h"
 #include "ui/panel/KorvaFmEditor.h"
 #include "ui/panel/PanelLayout.h"
+#include "ui/views/AlgDiagramView.h"
+#include "ui/views/AlgNumberView.h"
+#include "ui/views/AlgSourceView.h"
+#include "ui/views/GradientMeter.h"
+#include "ui/views/WaveView.h"
+#include "ui/views/XyPadView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -24,7 +33,7 @@ struct OpenEditor
 {
     explicit OpenEditor(float scale = 1.0f, bool onDesktop = true)
     {
-        editor = std::make_unique<KorvaFmEditor>(processor);
+        editor = std::make_unique<kf::ui::KorvaFmEditor>(processor);
         editor->setUiScale(scale);
         if (onDesktop)
         {
@@ -34,10 +43,10 @@ struct OpenEditor
     }
     ~OpenEditor() { editor.reset(); }
 
-    KorvaFmPanel& panel() { return editor->getPanel(); }
+    kf::ui::KorvaFmPanel& panel() { return editor->getPanel(); }
     juce::Component& child(const juce::String& id)
     {
-        auto* c = panel().findChildWithID(id);
+        auto* c = panel().findControl(id);
         if (c == nullptr)
             throw std::runtime_error(("no control " + id).toStdString());
         return *c;
@@ -59,7 +68,7 @@ struct OpenEditor
     }
 
     KorvaFmProcessor processor{juce::File()};
-    std::unique_ptr<KorvaFmEditor> editor;
+    std::unique_ptr<kf::ui::KorvaFmEditor> editor;
 };
 
 } // namespace kf::test

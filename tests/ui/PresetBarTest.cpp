@@ -5,6 +5,8 @@
 
 #include <set>
 
+namespace TavemarkTheme = tavemark::TavemarkTheme;
+
 namespace
 {
 

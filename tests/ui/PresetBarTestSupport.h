@@ -159,7 +159,7 @@ private:
 class PresetBarTestBase : public ::testing::Test
 {
 protected:
-    void SetUp() override { TavemarkTheme::loadThemeTypefaces(); }
+    void SetUp() override { tavemark::TavemarkTheme::loadThemeTypefaces(); }
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();

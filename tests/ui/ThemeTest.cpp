@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace TavemarkTheme = tavemark::TavemarkTheme;
+using tavemark::TavemarkLookAndFeel;
+
 namespace
 {
 

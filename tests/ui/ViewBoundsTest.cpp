@@ -15,6 +15,9 @@
 
 #include <cmath>
 
+namespace TavemarkTheme = tavemark::TavemarkTheme;
+using kf::ui::GradientMeter;
+
 namespace
 {
 
@@ -29,7 +32,8 @@ TEST(ViewBounds, EveryViewPaintsOnlyItsOwnArea)
     x->setValueNotifyingHost(1.0f); // the ring on the right edge, far
     state.getParameter(kf::params::idOf(kf::params::korvaY))->setValueNotifyingHost(1.0f);
 
-    kf::ui::XyPadView pad(state);
+    kf::ui::ParameterPort port(state);
+    kf::ui::XyPadView pad(port);
     kf::ui::XyPadView::Dot corners[4] = {{-1, 0, 1, 127}, {1, 0, 2, 127}, {-1, 1, 3, 127}, {1, 1, 4, 127}};
     for (int t = 0; t < 3; ++t)
         pad.update(corners, 4, true);
@@ -41,7 +45,7 @@ TEST(ViewBounds, EveryViewPaintsOnlyItsOwnArea)
     number.setNumber(32);
     kf::ui::AlgSourceView source;
     source.setText("PITCHED NOISE IS A LONG TEXT THAT DOES NOT FIT HERE");
-    tavemark::hardware::HeaderLink link("feedback", "Feedback", [] { return juce::URL(); });
+    tavemark::links::HeaderLink link("feedback", "Feedback", [] { return juce::URL(); });
 
     struct Case
     {

@@ -9,6 +9,9 @@
 #include <cmath>
 #include <vector>
 
+namespace TavemarkTheme = tavemark::TavemarkTheme;
+using kf::ui::GradientMeter;
+
 namespace
 {
 

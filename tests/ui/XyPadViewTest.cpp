@@ -10,6 +10,8 @@
 #include <cmath>
 #include <thread>
 
+namespace TavemarkTheme = tavemark::TavemarkTheme;
+
 namespace
 {
 
@@ -39,12 +41,20 @@ protected:
     }
 
     KorvaFmProcessor processor;
-    XyPadView pad{processor.getParameterState()};
+    kf::ui::ParameterPort port{processor.getParameterState()};
+    XyPadView pad{port};
+
+    // The sounding notes as the processor publishes them for the editor.
+    int soundingNotes(XyPadView::Dots& dots)
+    {
+        kf::EditorSnapshot snapshot;
+        processor.readEditorSnapshot(snapshot);
+        return kf::ui::readSoundingNotes(snapshot, dots);
+    }
 };
 
 TEST_F(XyPad, PlacesMapToTheInsetSquareBothWays)
 {
-    EXPECT_EQ(pad.getComponentID(), "xy-pad");
     struct Case
     {
         float x, y, px, py;
@@ -128,7 +138,7 @@ TEST_F(XyPad, APadClosedDuringADragEndsTheGesture)
 {
     kf::test::HostLog host(processor);
     {
-        XyPadView other(processor.getParameterState());
+        XyPadView other(port);
         other.setBounds(0, 0, padSize, padSize);
         other.mouseDown(kf::test::mouseAt(other, {50.0f, 50.0f}));
     }
@@ -328,7 +338,7 @@ TEST_F(XyPad, ReadsTheSoundingNotesOfTheSynth)
     processor.processBlock(buffer, midi);
 
     XyPadView::Dots dots;
-    ASSERT_EQ(kf::ui::readSoundingNotes(processor.getSynth(), dots), 2);
+    ASSERT_EQ(soundingNotes(dots), 2);
     EXPECT_EQ(dots[0].note, 60);
     EXPECT_EQ(dots[0].velocity, 100);
     EXPECT_EQ(dots[1].note, 67);
@@ -346,12 +356,12 @@ TEST_F(XyPad, ReadsTheSoundingNotesOfTheSynth)
     // All notes off: once the releases have died away the pad is empty.
     midi.clear();
     midi.addEvent(juce::MidiMessage::allNotesOff(1), 0);
-    for (int block = 0; block < 48000 * 6 / 256 && kf::ui::readSoundingNotes(processor.getSynth(), dots) > 0; ++block)
+    for (int block = 0; block < 48000 * 6 / 256 && soundingNotes(dots) > 0; ++block)
     {
         processor.processBlock(buffer, midi);
         midi.clear();
     }
-    EXPECT_EQ(kf::ui::readSoundingNotes(processor.getSynth(), dots), 0);
+    EXPECT_EQ(soundingNotes(dots), 0);
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include "formats/FileBytes.h"
 #include "formats/PackFile.h"
 #include "formats/SealedContainer.h"
-#include "presets/PresetApply.h"
 #include "state/PluginState.h"
 
 #include <iostream>
@@ -99,11 +98,10 @@ bool setUpSound(KorvaFmProcessor& processor, const Options& options)
     if (!options.stateFile.empty())
         stateAccepted = restoreState(processor, options.stateFile);
 
-    const ApplyValues apply = [&processor](const ParameterValues& values) { processor.applyValues(values); };
     if (!options.presetFile.empty())
-        applyPresetSound(processor.getParameterState(), apply, presetFromPack(options.presetFile, options.presetIndex));
+        processor.loadPresetSound(presetFromPack(options.presetFile, options.presetIndex));
     else if (!options.syxFile.empty())
-        applyPresetSound(processor.getParameterState(), apply, presetFromSyx(options.syxFile, options.syxVoice));
+        processor.loadPresetSound(presetFromSyx(options.syxFile, options.syxVoice));
     else if (options.factoryNumber)
         processor.getPresets().load(factoryIndexOf(processor.getPresets(), *options.factoryNumber));
     else if (!options.factoryName.empty())
@@ -117,9 +115,7 @@ bool setUpSound(KorvaFmProcessor& processor, const Options& options)
                                            params::typeNames().joinIntoString(", ").toStdString());
         processor.applyValues({{params::idOf(params::type), static_cast<float>(type)}});
         // Picking a TYPE drops an imported voice, as the TYPE buttons of the panel do.
-        auto& state = processor.getParameterState().state;
-        state.setProperty(stateprops::syxVoice, juce::String(), nullptr);
-        state.removeProperty(stateprops::voiceType, nullptr);
+        processor.dropImportedVoice();
     }
 
     for (const auto& [id, text] : options.sets)

@@ -4,6 +4,9 @@
 #include "ui/controls/TavemarkLedButton.h"
 #include "ui/controls/TavemarkSelectButton.h"
 
+using tavemark::TavemarkSelectButton;
+using tavemark::TavemarkLedButton;
+
 namespace kf::sheet
 {
 namespace

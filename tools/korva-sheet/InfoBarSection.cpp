@@ -1,9 +1,12 @@
 // The info bar in both languages: the default text, help texts and a text too long for a line.
 #include "SheetSection.h"
 
-#include "ui/controls/HelpTexts.h"
+#include "ui/panel/HelpTexts.h"
 #include "ui/controls/InfoBar.h"
 #include "ui/theme/TavemarkTheme.h"
+
+namespace TavemarkTheme = tavemark::TavemarkTheme;
+using tavemark::InfoBar;
 
 namespace kf::sheet
 {

@@ -3,6 +3,9 @@
 
 #include "ui/controls/TavemarkHardwareKnob.h"
 
+using tavemark::TavemarkKnob;
+using tavemark::TavemarkHardwareKnob;
+
 namespace kf::sheet
 {
 namespace

@@ -2,10 +2,14 @@
 // box slider.
 #include "SheetSection.h"
 
-#include "ui/controls/HelpTexts.h"
+#include "ui/panel/HelpTexts.h"
 #include "ui/controls/TavemarkSlider.h"
 #include "ui/theme/TavemarkLookAndFeel.h"
 #include "ui/theme/TavemarkTheme.h"
+
+namespace TavemarkTheme = tavemark::TavemarkTheme;
+using tavemark::TavemarkSlider;
+using tavemark::TavemarkLookAndFeel;
 
 namespace kf::sheet
 {

@@ -52,7 +52,7 @@ public:
 
 constexpr int barWidth = 504; // as the editor's header places it
 constexpr int barHeight = 44;
-const juce::Colour headerBand{0xff121820u};
+const juce::Colour& headerBand = tavemark::TavemarkTheme::headerBand;
 
 template <typename T>
 T& partOf(PresetBar& bar, const char* id)

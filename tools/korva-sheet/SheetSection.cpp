@@ -2,6 +2,8 @@
 
 #include "ui/theme/TavemarkTheme.h"
 
+namespace TavemarkTheme = tavemark::TavemarkTheme;
+
 namespace kf::sheet
 {
 
@@ -14,7 +16,7 @@ void paintAt(juce::Graphics& g, juce::Component& component, int x, int y)
 
 void note(juce::Graphics& g, const juce::String& text, int x, int y, int width)
 {
-    g.setColour(juce::Colour(0xff8a8890u));
+    g.setColour(TavemarkTheme::textMuted);
     g.setFont(TavemarkTheme::sansFont(11.0f));
     g.drawText(text, juce::Rectangle<int>(x, y, width, 14), juce::Justification::centredLeft, true);
 }

@@ -4,6 +4,8 @@
 
 #include "ui/theme/TavemarkTheme.h"
 
+namespace TavemarkTheme = tavemark::TavemarkTheme;
+
 namespace kf::sheet
 {
 namespace
@@ -77,15 +79,15 @@ void drawRoutines(juce::Graphics& g)
         drawBrandHeader(g, logo.get(), 16.0f, 2.0f, "KORVA FM", {184.0f, 2.0f, 60.0f, 16.0f}, "v1.0.0");
         drawInsetWell(g, {16.0f, 44.0f, 388.0f, 28.0f}, 4.0f);
         drawSectionPanel(g, 16.0f, 96.0f, 180.0f, 140.0f);
-        drawGroupLabel(g, 32.0f, 120.0f, "TYPE", {}, juce::Colour(0xffc5f636u));
+        drawGroupLabel(g, 32.0f, 120.0f, "TYPE", {}, accentLime);
         drawBrandPlate(g, {28.0f, 190.0f, 156.0f, 36.0f}, "KORVA FM", accentBlue);
         drawSectionPanel(g, 212.0f, 96.0f, 192.0f, 140.0f);
-        drawCaption(g, {212.0f, 104.0f, 192.0f, 14.0f}, "SOUND", juce::Colour(0xffc5f636u));
-        drawGroupLabel(g, 228.0f, 140.0f, "TYPE", "sub-text", juce::Colour(0xff36d6e7u));
+        drawCaption(g, {212.0f, 104.0f, 192.0f, 14.0f}, "SOUND", accentLime);
+        drawGroupLabel(g, 228.0f, 140.0f, "TYPE", "sub-text", accentCyan);
         drawSmallCaption(g, {212.0f, 150.0f, 192.0f, 14.0f}, "dB", textSoft);
         g.setColour(separatorBar);
         g.fillRect(226, 172, 164, 2);
-        drawCaption(g, {212.0f, 184.0f, 192.0f, 14.0f}, "SPATIAL", juce::Colour(0xff36d6e7u));
+        drawCaption(g, {212.0f, 184.0f, 192.0f, 14.0f}, "SPATIAL", accentCyan);
         drawInsetWell(g, {232.0f, 204.0f, 152.0f, 20.0f}, 4.0f);
     }
     {

@@ -17,6 +17,9 @@
 
 #include <cmath>
 
+namespace TavemarkTheme = tavemark::TavemarkTheme;
+using kf::ui::GradientMeter;
+
 namespace kf::sheet
 {
 namespace
@@ -97,12 +100,8 @@ void drawPads(juce::Graphics& g)
 {
     plate(g, 4 * 236 + plateMargin, 252 + plateMargin);
     KorvaFmProcessor processor;
-    auto& state = processor.getParameterState();
-    auto set = [&state](int index, float v)
-    {
-        auto* p = state.getParameter(kf::params::idOf(index));
-        p->setValueNotifyingHost(p->convertTo0to1(v));
-    };
+    kf::ui::ParameterPort parameters(processor.getParameterState());
+    auto set = [&parameters](int index, float v) { parameters.write(index, v); };
     using Dot = kf::ui::XyPadView::Dot;
 
     struct Case
@@ -125,7 +124,7 @@ void drawPads(juce::Graphics& g)
     {
         set(kf::params::korvaX, c.baseX);
         set(kf::params::korvaY, c.baseY);
-        kf::ui::XyPadView pad(state);
+        kf::ui::XyPadView pad(parameters);
         pad.setSize(220, 220);
         for (int t = 0; t < c.ticks; ++t)
         {
@@ -183,16 +182,16 @@ void drawSmallViews(juce::Graphics& g)
         x += 200;
     }
 
-    tavemark::hardware::HeaderLink manual("manual", "Manual", [] { return juce::URL(); });
+    tavemark::links::HeaderLink manual("manual", "Manual", [] { return juce::URL(); });
     manual.setSize(52, 24);
     manual.setLinkColour(TavemarkTheme::linkText);
-    tavemark::hardware::HeaderLink feedback("feedback", "Feedback", [] { return juce::URL(); });
+    tavemark::links::HeaderLink feedback("feedback", "Feedback", [] { return juce::URL(); });
     feedback.setSize(68, 24);
     feedback.setLinkColour(TavemarkTheme::linkText);
     {
         // The header band the links sit on.
         juce::Graphics::ScopedSaveState s(g);
-        g.setColour(juce::Colour(0xff121820u));
+        g.setColour(tavemark::TavemarkTheme::headerBand);
         g.fillRect(plateMargin, 50, 400, 34);
     }
     paintAt(g, manual, plateMargin, 56);

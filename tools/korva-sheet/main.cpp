@@ -12,6 +12,9 @@
 
 #include <iostream>
 
+namespace TavemarkTheme = tavemark::TavemarkTheme;
+using tavemark::TavemarkLookAndFeel;
+
 namespace
 {
 
@@ -33,7 +36,7 @@ std::vector<SheetSection> allSections()
 
 void drawTitled(juce::Graphics& g, const SheetSection& s)
 {
-    g.setColour(juce::Colour(0xff378addu));
+    g.setColour(TavemarkTheme::accentBlue);
     g.setFont(TavemarkTheme::monoBoldFont(14.0f));
     g.drawText(s.name.toUpperCase(), juce::Rectangle<int>(0, 0, s.width, titleHeight - 6), juce::Justification::centredLeft);
     juce::Graphics::ScopedSaveState state(g);

@@ -1,5 +1,10 @@
 #include "ui/controls/InfoBar.h"
 
+#include "ui/theme/TavemarkTheme.h"
+
+namespace tavemark
+{
+
 namespace
 {
 juce::Font initialFont()
@@ -72,10 +77,12 @@ void InfoBar::paint(juce::Graphics& g)
     if (displayedText.isEmpty())
         updateText();
 
-    g.setColour(juce::Colour(0xffc5f536u));
+    g.setColour(TavemarkTheme::accentLime);
     g.fillEllipse(11.0f, (float) getHeight() * 0.5f - 3.0f, 6.0f, 6.0f);
 
-    g.setColour(juce::Colour(0xffa6a4a4u));
+    g.setColour(TavemarkTheme::infoText);
     g.setFont(font);
     g.drawFittedText(displayedText, textArea(), juce::Justification::centredLeft, maximumLines);
 }
+
+} // namespace tavemark

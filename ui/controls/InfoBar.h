@@ -4,6 +4,9 @@
 
 #include <functional>
 
+namespace tavemark
+{
+
 // The strip under the header that explains whatever the mouse is over. The panel hands it the
 // component id under the mouse; the bar turns the id into a text through its providers and
 // draws it next to a small lime dot, fitted into at most four lines. It has no background; the
@@ -45,3 +48,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(InfoBar)
 };
+
+} // namespace tavemark

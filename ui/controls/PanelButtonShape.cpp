@@ -1,5 +1,8 @@
 #include "ui/controls/PanelButtonShape.h"
 
+namespace tavemark
+{
+
 void PanelButtonShape::layout(juce::Rectangle<float> localBounds)
 {
     inner = localBounds.reduced(0.5f);
@@ -41,3 +44,5 @@ void PanelButtonShape::draw(juce::Graphics& g, juce::Colour top, juce::Colour bo
     g.setColour(rim);
     g.fillPath(rimPath);
 }
+
+} // namespace tavemark

@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace tavemark
+{
+
 // The body the panel's buttons share: a rounded plate with a vertical gradient and a 1-px rim.
 // The paths and the gradient are kept and only their colours change between paints, so painting
 // allocates nothing once the button has its size.
@@ -24,3 +27,5 @@ private:
     juce::Path body, rimPath;
     juce::FillType gradient;
 };
+
+} // namespace tavemark

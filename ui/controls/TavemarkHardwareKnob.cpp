@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+namespace tavemark
+{
+
 namespace
 {
 constexpr float minimumRadius = 8.0f;       // below this (knobs under 32 x 32) nothing is drawn
@@ -208,3 +211,5 @@ void TavemarkHardwareKnob::paint(juce::Graphics& g)
     g.endTransparencyLayer();
     face.drawValueText(g, bounds, *s.text, face.fadedValueText);
 }
+
+} // namespace tavemark

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "ui/controls/TavemarkKnob.h"
+#include "ui/theme/TavemarkTheme.h"
+
+namespace tavemark
+{
 
 // How a knob looks: track, value arc, bezel, cap, pointer and value text. The colours and
 // proportions are public; the paths and fills made from them are kept between paints and only
@@ -8,15 +12,15 @@
 class KnobFace
 {
 public:
-    juce::Colour track{0xff26303bu};
-    juce::Colour trackDisabled{0xff1f262fu};
-    juce::Colour capLight{0xff2a323cu};
-    juce::Colour capDark{0xff141a21u};
-    juce::Colour capOutline{0xff3a4450u};
-    juce::Colour capFillDisabled{0xff12171du};
-    juce::Colour capOutlineDisabled{0xff262e38u};
-    juce::Colour pointer{0xffe8e8e8u};
-    juce::Colour valueText{0xffe8e8e8u}; // drawn only while its alpha is not 0
+    juce::Colour track = TavemarkTheme::knobTrack;
+    juce::Colour trackDisabled = TavemarkTheme::knobTrackDisabled;
+    juce::Colour capLight = TavemarkTheme::capLight;
+    juce::Colour capDark = TavemarkTheme::capDark;
+    juce::Colour capOutline = TavemarkTheme::separatorBar;
+    juce::Colour capFillDisabled = TavemarkTheme::capFillDisabled;
+    juce::Colour capOutlineDisabled = TavemarkTheme::capOutlineDisabled;
+    juce::Colour pointer = TavemarkTheme::brightText;
+    juce::Colour valueText = TavemarkTheme::brightText; // drawn only while its alpha is not 0
     float arcWidth = 6.0f;
     float arcInset = 8.0f;
     float capRatio = 0.78f;
@@ -24,10 +28,10 @@ public:
     bool bezel = false;
     bool fadeWhenDisabled = false;
     float disabledOpacity = 0.5f;
-    juce::Colour fadedValueText{0xff9aa3adu};
-    juce::Colour bezelTop{0xff8e98a3u};
-    juce::Colour bezelMiddle{0xff4a535du};
-    juce::Colour bezelBottom{0xff232a33u};
+    juce::Colour fadedValueText = TavemarkTheme::fadedValueText;
+    juce::Colour bezelTop = TavemarkTheme::bezelTop;
+    juce::Colour bezelMiddle = TavemarkTheme::bezelMiddle;
+    juce::Colour bezelBottom = TavemarkTheme::bezelBottom;
 
     // Everything the face shows of a knob.
     struct State
@@ -84,3 +88,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TavemarkHardwareKnob)
 };
+
+} // namespace tavemark

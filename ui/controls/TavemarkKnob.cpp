@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+namespace tavemark
+{
+
 namespace
 {
 constexpr float travelStart = juce::MathConstants<float>::pi * 1.25f; // 225° clockwise from 12 o'clock
@@ -36,9 +39,11 @@ TavemarkKnob::~TavemarkKnob()
 
 juce::Colour TavemarkKnob::styleAccent(int style)
 {
-    static const juce::uint32 accents[styleCount] = {0xffc5f536u, 0xfff5a623u, 0xff36d6e7u, 0xff94a3b8u,
-                                                     0xffa78bfau, 0xff2dd4bfu, 0xff4a6070u};
-    return juce::Colour(accents[juce::jlimit(0, styleCount - 1, style)]);
+    namespace theme = TavemarkTheme;
+    static const juce::Colour accents[styleCount] = {theme::accentLime,   theme::accentOrange, theme::accentCyan,
+                                                     theme::accentSlate,  theme::accentViolet, theme::accentTeal,
+                                                     theme::idleGrey};
+    return accents[juce::jlimit(0, styleCount - 1, style)];
 }
 
 juce::String TavemarkKnob::plainValueText(double value)
@@ -126,10 +131,10 @@ void TavemarkKnob::beginTextEntry()
     auto& ed = *textEntry;
     ed.setFont(TavemarkTheme::monoFont(12.0f));
     ed.setJustification(juce::Justification::centred);
-    ed.setColour(juce::TextEditor::backgroundColourId, juce::Colour(0xff1e1e28u));
+    ed.setColour(juce::TextEditor::backgroundColourId, TavemarkTheme::editorFill);
     ed.setColour(juce::TextEditor::textColourId, juce::Colours::white.withAlpha(0.9f));
-    ed.setColour(juce::TextEditor::outlineColourId, juce::Colour(0xff3a3a50u));
-    ed.setColour(juce::TextEditor::highlightColourId, juce::Colour(0xff3a3a50u));
+    ed.setColour(juce::TextEditor::outlineColourId, TavemarkTheme::editorEdge);
+    ed.setColour(juce::TextEditor::highlightColourId, TavemarkTheme::editorEdge);
     ed.setColour(juce::TextEditor::focusedOutlineColourId, getAccent());
     ed.setText(plainValueText(getValue()), false);
     ed.setCaretPosition(ed.getTotalNumChars());
@@ -199,3 +204,5 @@ void TavemarkKnob::GlobalClickListener::mouseDown(const juce::MouseEvent& e)
     if (origin != ed && !ed->isParentOf(origin))
         owner.endTextEntry(true);
 }
+
+} // namespace tavemark

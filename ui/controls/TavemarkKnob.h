@@ -7,6 +7,9 @@
 #include <memory>
 #include <optional>
 
+namespace tavemark
+{
+
 // A rotary knob: vertical drag and the wheel change the value, a double-click opens a small
 // text field over the knob to type a value (Return or a click elsewhere applies it, Escape
 // cancels). Its face is drawn by TavemarkHardwareKnob.
@@ -79,3 +82,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TavemarkKnob)
 };
+
+} // namespace tavemark

@@ -2,6 +2,9 @@
 
 #include "ui/theme/TavemarkTheme.h"
 
+namespace tavemark
+{
+
 namespace
 {
 constexpr float lampX = 12.0f;        // lamp centre from the left edge
@@ -34,10 +37,10 @@ void TavemarkLedButton::paintButton(juce::Graphics& g, bool highlighted, bool do
     const bool enabled = isEnabled();
     const bool on = getToggleState();
     const bool shining = on && enabled;
-    auto top = shining ? juce::Colour(0xff34402au) : juce::Colour(0xff2a313au);
-    auto bottom = shining ? juce::Colour(0xff1e2618u) : juce::Colour(0xff181d23u);
+    auto top = shining ? TavemarkTheme::ledOnTop : TavemarkTheme::buttonTop;
+    auto bottom = shining ? TavemarkTheme::ledOnBottom : TavemarkTheme::buttonBottom;
     PanelButtonShape::adjustForMouse(top, bottom, enabled, highlighted, down);
-    shape.draw(g, top, bottom, juce::Colour(0xff05070au));
+    shape.draw(g, top, bottom, TavemarkTheme::markEdge);
 
     if (on)
     {
@@ -47,14 +50,14 @@ void TavemarkLedButton::paintButton(juce::Graphics& g, bool highlighted, bool do
     }
     else
     {
-        g.setColour(juce::Colour(0xff1b2026u));
+        g.setColour(TavemarkTheme::ledOff);
     }
     g.fillPath(lamp);
 
     const auto r = shape.area();
     const auto textArea = juce::Rectangle<float>(r.getX() + textX, r.getY(), r.getWidth() - textX, r.getHeight());
     g.setFont(TavemarkTheme::monoBoldFont(12.0f));
-    g.setColour(on ? juce::Colour(0xfff0f0f0u) : enabled ? juce::Colour(0xffacb4bfu) : TavemarkTheme::textDim);
+    g.setColour(on ? TavemarkTheme::litText : enabled ? TavemarkTheme::buttonLabel : TavemarkTheme::textDim);
     g.drawText(label, textArea, juce::Justification::centredLeft, false);
     if (subLabel.isNotEmpty())
     {
@@ -62,3 +65,5 @@ void TavemarkLedButton::paintButton(juce::Graphics& g, bool highlighted, bool do
         g.drawText(subLabel, textArea.withTrimmedLeft(labelWidth), juce::Justification::centredLeft, false);
     }
 }
+
+} // namespace tavemark

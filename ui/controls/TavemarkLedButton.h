@@ -2,6 +2,9 @@
 
 #include "ui/controls/PanelButtonShape.h"
 
+namespace tavemark
+{
+
 // A toggle with a lamp (the SYNC buttons); its "on" state is the button's toggle state, usually
 // driven by a parameter attachment.
 class TavemarkLedButton : public juce::Button
@@ -22,3 +25,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TavemarkLedButton)
 };
+
+} // namespace tavemark

@@ -2,6 +2,9 @@
 
 #include "ui/theme/TavemarkTheme.h"
 
+namespace tavemark
+{
+
 TavemarkSelectButton::TavemarkSelectButton(const juce::String& buttonName, const juce::String& labelText,
                                            const juce::String& subLabelText)
     : juce::Button(buttonName), label(labelText), subLabel(subLabelText)
@@ -22,13 +25,13 @@ void TavemarkSelectButton::paintButton(juce::Graphics& g, bool highlighted, bool
 {
     const bool enabled = isEnabled();
     const bool shining = lit && enabled;
-    auto top = shining ? juce::Colour(0xff1f3d44u) : juce::Colour(0xff2a313au);
-    auto bottom = shining ? juce::Colour(0xff14262bu) : juce::Colour(0xff181d23u);
+    auto top = shining ? TavemarkTheme::litTop : TavemarkTheme::buttonTop;
+    auto bottom = shining ? TavemarkTheme::litBottom : TavemarkTheme::buttonBottom;
     PanelButtonShape::adjustForMouse(top, bottom, enabled, highlighted, down);
-    shape.draw(g, top, bottom, shining ? TavemarkTheme::accentCyan.withAlpha(0.9f) : juce::Colour(0xff05070au));
+    shape.draw(g, top, bottom, shining ? TavemarkTheme::accentCyan.withAlpha(0.9f) : TavemarkTheme::markEdge);
 
-    const auto labelColour = shining ? juce::Colour(0xfff0f0f0u) : enabled ? juce::Colour(0xffacb4bfu) : TavemarkTheme::textDim;
-    const auto subColour = shining ? juce::Colour(0xffd8f6fau) : enabled ? TavemarkTheme::textSoft : TavemarkTheme::textDim;
+    const auto labelColour = shining ? TavemarkTheme::litText : enabled ? TavemarkTheme::buttonLabel : TavemarkTheme::textDim;
+    const auto subColour = shining ? TavemarkTheme::litSubText : enabled ? TavemarkTheme::textSoft : TavemarkTheme::textDim;
     const auto r = shape.area();
 
     g.setFont(TavemarkTheme::monoBoldFont(12.0f));
@@ -45,3 +48,5 @@ void TavemarkSelectButton::paintButton(juce::Graphics& g, bool highlighted, bool
     g.drawText(subLabel, juce::Rectangle<float>(r.getX(), r.getY() + 31.0f, r.getWidth(), 18.0f),
                juce::Justification::centred, false);
 }
+
+} // namespace tavemark

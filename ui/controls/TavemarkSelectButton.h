@@ -2,6 +2,9 @@
 
 #include "ui/controls/PanelButtonShape.h"
 
+namespace tavemark
+{
+
 // A latching panel button with a label and an optional sub-label (the TYPE, tab, page and NOTE
 // KORVA buttons). It does not toggle itself: the panel lights it.
 class TavemarkSelectButton : public juce::Button
@@ -24,3 +27,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TavemarkSelectButton)
 };
+
+} // namespace tavemark

@@ -2,7 +2,7 @@
 
 #include "formats/Platform.h"
 
-namespace kf::ui
+namespace tavemark
 {
 
 bool isEnglishLanguage(const juce::String& languageTag)
@@ -12,10 +12,10 @@ bool isEnglishLanguage(const juce::String& languageTag)
     return !japanese;
 }
 
-} // namespace kf::ui
-
 bool uiIsEnglish()
 {
-    static const bool english = kf::ui::isEnglishLanguage(kf::platform::displayLanguage());
+    static const bool english = isEnglishLanguage(kf::platform::displayLanguage());
     return english;
 }
+
+} // namespace tavemark

@@ -2,12 +2,12 @@
 
 #include "ui/theme/TavemarkTheme.h"
 
-namespace tavemark::hardware
+namespace tavemark::links
 {
 
 namespace
 {
-const juce::Colour hoverColour{0xffe8e8e8u};
+const juce::Colour& hoverColour = TavemarkTheme::brightText;
 constexpr float fontHeight = 12.0f;
 constexpr float textInset = 4.0f;      // the text starts this far from the left edge
 constexpr float textHeight = 16.0f;    // the underline sits right below the text's line
@@ -72,4 +72,4 @@ void HeaderLink::mouseUp(const juce::MouseEvent& e)
     opener(buildUrl());
 }
 
-} // namespace tavemark::hardware
+} // namespace tavemark::links

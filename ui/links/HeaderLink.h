@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace tavemark::hardware
+namespace tavemark::links
 {
 
 // A text link of the panel's header ("Manual", "Feedback"): an underlined label that opens a
@@ -46,4 +46,4 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(HeaderLink)
 };
 
-} // namespace tavemark::hardware
+} // namespace tavemark::links

@@ -6,7 +6,7 @@
 #error "KORVA_SITE_ROOT names the maker's web site; ui/CMakeLists.txt defines it"
 #endif
 
-namespace tavemark::hardware
+namespace tavemark::links
 {
 
 ProductInfo korvaFmProduct()
@@ -50,4 +50,4 @@ juce::URL feedbackUrl(bool english)
                        juce::PluginHostType().getHostDescription());
 }
 
-} // namespace tavemark::hardware
+} // namespace tavemark::links

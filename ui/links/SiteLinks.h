@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace tavemark::hardware
+namespace tavemark::links
 {
 
 // What the links tell the maker's site about the product.
@@ -34,4 +34,4 @@ juce::URL feedbackUrl(const juce::String& root, const ProductInfo& product, bool
 // framework's description of the host ("Unknown" for hosts it does not know).
 juce::URL feedbackUrl(bool english);
 
-} // namespace tavemark::hardware
+} // namespace tavemark::links

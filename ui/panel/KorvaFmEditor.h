@@ -4,6 +4,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace kf::ui
+{
+
 // The plug-in window: one child, the panel, laid out in fixed 900 x 560 coordinates and scaled
 // as a whole to one of the window-size steps. The window opens at the size the user chose last
 // (or one that fits the main display) and stores every size chosen in the panel's size box.
@@ -28,8 +31,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(KorvaFmEditor)
 };
 
-namespace kf::ui
-{
 // The window size for a scale step: 900 × s by 560 × s, each rounded to the nearest integer
 // with halves to even.
 juce::Rectangle<int> windowSizeFor(float step);

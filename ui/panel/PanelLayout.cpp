@@ -1,14 +1,16 @@
 #include "ui/panel/PanelLayout.h"
 
+#include "synth/ParameterTable.h"
+#include "ui/theme/TavemarkTheme.h"
+
 namespace kf::ui::layout
 {
 
 namespace
 {
 
-constexpr juce::uint32 lime = 0xffc5f636u;
-constexpr juce::uint32 cyan = 0xff36d6e7u;
-constexpr juce::uint32 soft = 0xffc8c4cfu;
+namespace params = kf::params;
+namespace theme = tavemark::TavemarkTheme;
 
 // Knob rows of the EDIT pages: five knobs 100 apart, the first row at y 144, the second at 268.
 constexpr int editKnobX(int i) { return 284 + 100 * i; }
@@ -16,107 +18,235 @@ constexpr int editRow1 = 144;
 constexpr int editRow2 = 268;
 constexpr int knobSize = 80;
 
-std::vector<Place> makePlaces()
+// TYPE buttons: two columns (x 28, 136), rows 64 apart from y 132.
+juce::Rectangle<int> typeBounds(int k) { return {k % 2 == 0 ? 28 : 136, 132 + 64 * (k / 2), 102, 56}; }
+
+// Builds the rows in key order; each helper fills the fields its kind of control uses.
+class TableBuilder
 {
-    std::vector<Place> p;
-    auto add = [&p](const char* id, int x, int y, int w, int h, PageSet pages, const char* title)
-    { p.push_back({id, {x, y, w, h}, pages, title}); };
+public:
+    std::array<Control, kNumControls> rows{};
 
-    // The bottom row: SOUND (TONE, LENGTH, CHARACTER) and SPATIAL (SPACE, WIDTH, SPLIT).
-    add("knob-tone", 274, 408, knobSize, knobSize, onAll, "TONE");
-    add("knob-length", 356, 408, knobSize, knobSize, onAll, "LENGTH");
-    add("knob-character", 438, 408, knobSize, knobSize, onAll, "CHARACTER");
-    add("knob-space", 532, 408, knobSize, knobSize, onAll, "SPACE");
-    add("knob-width", 614, 408, knobSize, knobSize, onAll, "WIDTH");
-    add("knob-split", 696, 408, knobSize, knobSize, onAll, "SPLIT");
-
-    // OP page: MOD A, MOD B and FEEDBACK on the first row, the two envelopes on the second.
-    const char* opRow1[][2] = {{"edit-a-ratio", "MOD A RATIO"}, {"edit-a-amount", "MOD A AMOUNT"},
-                               {"edit-b-ratio", "MOD B RATIO"}, {"edit-b-amount", "MOD B AMOUNT"},
-                               {"edit-feedback", "FEEDBACK"}};
-    const char* opRow2[][2] = {{"edit-mod-attack", "MOD ATTACK"}, {"edit-mod-decay", "MOD DECAY"},
-                               {"edit-attack", "ATTACK"}, {"edit-sustain", "SUSTAIN"}, {"edit-release", "RELEASE"}};
-    for (int i = 0; i < 5; ++i)
-        add(opRow1[i][0], editKnobX(i), editRow1, knobSize, knobSize, onOp, opRow1[i][1]);
-    for (int i = 0; i < 5; ++i)
-        add(opRow2[i][0], editKnobX(i), editRow2, knobSize, knobSize, onOp, opRow2[i][1]);
-
-    // LFO page: four knobs on the first-row places, SYNC beside them.
-    const char* lfo[][2] = {{"lfo-rate", "LFO RATE"}, {"lfo-vibrato", "VIBRATO"}, {"lfo-timbre", "TIMBRE"},
-                            {"lfo-delay", "LFO DELAY"}};
-    for (int i = 0; i < 4; ++i)
-        add(lfo[i][0], editKnobX(i), editRow1, knobSize, knobSize, onLfo, lfo[i][1]);
-    add("lfo-sync", 684, 169, 80, 30, onLfo, "LFO SYNC");
-
-    // ALG page.
-    add("alg-prev", 284, 146, 28, 26, onAlg, "Previous algorithm");
-    add("alg-next", 376, 146, 28, 26, onAlg, "Next algorithm");
-    add("alg-number", 316, 146, 56, 26, onAlg, "Algorithm number");
-    add("alg-source", 412, 146, 120, 26, onAlg, "Algorithm source");
-    add("alg-diagram", 284, 184, 300, 176, onAlg, "Algorithm diagram");
-    add("op-wave", 604, 146, 160, 26, onAlg, "Operator wave");
-    add("op-wave-view", 604, 178, 160, 40, onAlg, "Operator waveform");
-    add("op-fb", 604, 232, knobSize, knobSize, onAlg, "Operator feedback");
-    add("op-pos", 690, 232, knobSize, knobSize, onAlg, "Operator place");
-
-    // TYPE buttons: two columns (x 28, 136), rows 64 apart from y 132.
-    for (int k = 0; k < 8; ++k)
+    void knob(Ctl key, const char* id, Section section, Style style, int parameter, juce::Rectangle<int> bounds,
+              PageSet pages, const char* title, ValueText text = ValueText::integer, bool fades = false,
+              bool perOperator = false)
     {
-        static const char* const ids[] = {"type-epiano", "type-bell", "type-bass",   "type-pad",
-                                          "type-organ",  "type-brass", "type-mallet", "type-clav"};
-        add(ids[k], k % 2 == 0 ? 28 : 136, 132 + 64 * (k / 2), 102, 56, onAll, typeButtons()[(size_t) k].label);
+        add({key, id, section, style, parameter, 0, bounds, pages, title, nullptr, nullptr, nullptr, text, fades,
+             perOperator});
     }
 
-    add("tab-korva", 272, 100, 116, 26, onAll, "KORVA");
-    add("tab-edit", 392, 100, 116, 26, onAll, "EDIT");
-    add("edit-page-op", 532, 100, 76, 24, onEdit, "OP page");
-    add("edit-page-lfo", 612, 100, 76, 24, onEdit, "LFO page");
-    add("edit-page-alg", 692, 100, 76, 24, onEdit, "ALG page");
+    void button(Ctl key, const char* id, Section section, int parameter, int value, juce::Rectangle<int> bounds,
+                PageSet pages, const char* title, const char* name, const char* label, const char* subLabel = nullptr)
+    {
+        add({key, id, section, Style::selectButton, parameter, value, bounds, pages, title, name, label, subLabel,
+             ValueText::integer, false, false});
+    }
+
+    void other(Ctl key, const char* id, Section section, Style style, int parameter, juce::Rectangle<int> bounds,
+               PageSet pages, const char* title, const char* name = nullptr, const char* label = nullptr,
+               bool perOperator = false)
+    {
+        // Boxes and the DEPTH bar are named by their id.
+        if (name == nullptr && (style == Style::comboBox || style == Style::valueBox))
+            name = id;
+        add({key, id, section, style, parameter, 0, bounds, pages, title, name, label, nullptr, ValueText::integer,
+             false, perOperator});
+    }
+
+private:
+    void add(const Control& c)
+    {
+        jassert(!filled[static_cast<size_t>(c.key)]); // one row per key
+        rows[static_cast<size_t>(c.key)] = c;
+        filled[static_cast<size_t>(c.key)] = true;
+    }
+    std::array<bool, kNumControls> filled{};
+};
+
+std::array<Control, kNumControls> makeControls()
+{
+    TableBuilder t;
+    using S = Section;
+    using St = Style;
+    const juce::Rectangle<int> knob{0, 0, knobSize, knobSize};
+
+    // The bottom row: SOUND (TONE, LENGTH, CHARACTER) and SPATIAL (SPACE, WIDTH, SPLIT).
+    t.knob(Ctl::knobTone, "knob-tone", S::soundRow, St::soundKnob, params::tone, knob.withPosition(274, 408), onAll,
+           "TONE", ValueText::integer, true);
+    t.knob(Ctl::knobLength, "knob-length", S::soundRow, St::soundKnob, params::length, knob.withPosition(356, 408),
+           onAll, "LENGTH");
+    t.knob(Ctl::knobCharacter, "knob-character", S::soundRow, St::soundKnob, params::character,
+           knob.withPosition(438, 408), onAll, "CHARACTER");
+    t.knob(Ctl::knobSpace, "knob-space", S::soundRow, St::spatialKnob, params::space, knob.withPosition(532, 408),
+           onAll, "SPACE");
+    t.knob(Ctl::knobWidth, "knob-width", S::soundRow, St::spatialKnob, params::width, knob.withPosition(614, 408),
+           onAll, "WIDTH");
+    t.knob(Ctl::knobSplit, "knob-split", S::soundRow, St::spatialKnob, params::split, knob.withPosition(696, 408),
+           onAll, "SPLIT");
+
+    // OP page: MOD A, MOD B and FEEDBACK on the first row, the two envelopes on the second. The
+    // MOD knobs and the MOD ENV knobs fade while the voice has no operator they act on.
+    const struct
+    {
+        Ctl key;
+        const char* id;
+        int parameter;
+        const char* title;
+        bool fades;
+    } op[] = {
+        {Ctl::editARatio, "edit-a-ratio", params::eARatio, "MOD A RATIO", true},
+        {Ctl::editAAmount, "edit-a-amount", params::eAAmount, "MOD A AMOUNT", true},
+        {Ctl::editBRatio, "edit-b-ratio", params::eBRatio, "MOD B RATIO", true},
+        {Ctl::editBAmount, "edit-b-amount", params::eBAmount, "MOD B AMOUNT", true},
+        {Ctl::editFeedback, "edit-feedback", params::eFeedback, "FEEDBACK", false},
+        {Ctl::editModAttack, "edit-mod-attack", params::eModAttack, "MOD ATTACK", true},
+        {Ctl::editModDecay, "edit-mod-decay", params::eModDecay, "MOD DECAY", true},
+        {Ctl::editAttack, "edit-attack", params::eAttack, "ATTACK", false},
+        {Ctl::editSustain, "edit-sustain", params::eSustain, "SUSTAIN", false},
+        {Ctl::editRelease, "edit-release", params::eRelease, "RELEASE", false},
+    };
+    for (int i = 0; i < 10; ++i)
+    {
+        const auto& o = op[i];
+        t.knob(o.key, o.id, S::opPage, St::soundKnob, o.parameter,
+               knob.withPosition(editKnobX(i % 5), i < 5 ? editRow1 : editRow2), onOp, o.title, ValueText::integer,
+               o.fades);
+    }
+
+    // LFO page: four knobs on the first-row places, SYNC beside them.
+    t.knob(Ctl::lfoRate, "lfo-rate", S::lfoPage, St::soundKnob, params::lfoRate, knob.withPosition(editKnobX(0), editRow1),
+           onLfo, "LFO RATE", ValueText::lfoRate);
+    t.knob(Ctl::lfoVibrato, "lfo-vibrato", S::lfoPage, St::soundKnob, params::lfoVibrato,
+           knob.withPosition(editKnobX(1), editRow1), onLfo, "VIBRATO", ValueText::vibrato);
+    t.knob(Ctl::lfoTimbre, "lfo-timbre", S::lfoPage, St::soundKnob, params::lfoTimbre,
+           knob.withPosition(editKnobX(2), editRow1), onLfo, "TIMBRE", ValueText::timbre);
+    t.knob(Ctl::lfoDelay, "lfo-delay", S::lfoPage, St::soundKnob, params::lfoDelay,
+           knob.withPosition(editKnobX(3), editRow1), onLfo, "LFO DELAY", ValueText::lfoDelay);
+    t.other(Ctl::lfoSync, "lfo-sync", S::lfoPage, St::ledButton, params::lfoSync, {684, 169, 80, 30}, onLfo, "LFO SYNC",
+            "lfoSync", "SYNC");
+
+    // ALG page. The wave box and the FEEDBACK and PLACE knobs follow the selected operator.
+    t.button(Ctl::algPrev, "alg-prev", S::algPage, noParameter, 0, {284, 146, 28, 26}, onAlg, "Previous algorithm",
+             "algPrev", "<");
+    t.button(Ctl::algNext, "alg-next", S::algPage, noParameter, 0, {376, 146, 28, 26}, onAlg, "Next algorithm",
+             "algNext", ">");
+    t.other(Ctl::algNumber, "alg-number", S::algPage, St::algNumber, noParameter, {316, 146, 56, 26}, onAlg,
+            "Algorithm number");
+    t.other(Ctl::algSource, "alg-source", S::algPage, St::algSource, noParameter, {412, 146, 120, 26}, onAlg,
+            "Algorithm source");
+    t.other(Ctl::algDiagram, "alg-diagram", S::algPage, St::algDiagram, noParameter, {284, 184, 300, 176}, onAlg,
+            "Algorithm diagram");
+    t.other(Ctl::opWave, "op-wave", S::algPage, St::comboBox, params::opIndex(1, params::opWave), {604, 146, 160, 26},
+            onAlg, "Operator wave", nullptr, nullptr, true);
+    t.other(Ctl::opWaveView, "op-wave-view", S::algPage, St::waveView, params::opIndex(1, params::opWave),
+            {604, 178, 160, 40}, onAlg, "Operator waveform", nullptr, nullptr, true);
+    t.knob(Ctl::opFb, "op-fb", S::algPage, St::soundKnob, params::opIndex(1, params::opFb), knob.withPosition(604, 232),
+           onAlg, "Operator feedback", ValueText::integer, false, true);
+    t.knob(Ctl::opPos, "op-pos", S::algPage, St::soundKnob, params::opIndex(1, params::opPos),
+           knob.withPosition(690, 232), onAlg, "Operator place", ValueText::integer, false, true);
+
+    // TYPE buttons: a click also drops an imported voice, so the lit one is the TYPE shown.
+    const struct
+    {
+        Ctl key;
+        const char* id;
+        const char* label;
+        const char* subLabel;
+    } types[] = {
+        {Ctl::typeEpiano, "type-epiano", "E.PIANO", "Tine Keys"}, {Ctl::typeBell, "type-bell", "BELL", "Struck Metal"},
+        {Ctl::typeBass, "type-bass", "BASS", "Solid Low"},        {Ctl::typePad, "type-pad", "PAD", "Slow Swell"},
+        {Ctl::typeOrgan, "type-organ", "ORGAN", "Drawbars"},      {Ctl::typeBrass, "type-brass", "BRASS", "Blown Bright"},
+        {Ctl::typeMallet, "type-mallet", "MALLET", "Tuned Bars"}, {Ctl::typeClav, "type-clav", "CLAV", "Funk Keys"},
+    };
+    for (int k = 0; k < kNumTypes; ++k)
+    {
+        const auto& ty = types[k];
+        // The button's name is its id, as the TYPE buttons always had.
+        t.button(ty.key, ty.id, S::typeColumn, params::type, k, typeBounds(k), onAll, ty.label, ty.id, ty.label,
+                 ty.subLabel);
+    }
+
+    t.button(Ctl::tabKorva, "tab-korva", S::pageTabs, noParameter, 0, {272, 100, 116, 26}, onAll, "KORVA", "tabKorva",
+             "KORVA");
+    t.button(Ctl::tabEdit, "tab-edit", S::pageTabs, noParameter, 0, {392, 100, 116, 26}, onAll, "EDIT", "tabEdit",
+             "EDIT");
+    t.button(Ctl::editPageOp, "edit-page-op", S::pageTabs, noParameter, 0, {532, 100, 76, 24}, onEdit, "OP page",
+             "pageOp", "OP");
+    t.button(Ctl::editPageLfo, "edit-page-lfo", S::pageTabs, noParameter, 0, {612, 100, 76, 24}, onEdit, "LFO page",
+             "pageLfo", "LFO");
+    t.button(Ctl::editPageAlg, "edit-page-alg", S::pageTabs, noParameter, 0, {692, 100, 76, 24}, onEdit, "ALG page",
+             "pageAlg", "ALG");
 
     // KORVA page.
-    add("xy-pad", 276, 128, 220, 220, onKorva, "Base place");
-    add("xy-reset", 276, 356, 100, 26, onKorva, "Reset base place");
-    add("note-center", 512, 140, 82, 30, onKorva, "NOTE KORVA CENTER");
-    add("note-pitch", 600, 140, 82, 30, onKorva, "NOTE KORVA PITCH");
-    add("note-spread", 688, 140, 82, 30, onKorva, "NOTE KORVA SPREAD");
-    add("note-alt", 512, 176, 126, 30, onKorva, "NOTE KORVA ALT");
-    add("note-scatter", 644, 176, 126, 30, onKorva, "NOTE KORVA SCATTER");
-    add("move-off", 512, 240, 82, 30, onKorva, "HOLD MOVE OFF");
-    add("move-mode", 600, 240, 170, 30, onKorva, "HOLD MOVE");
-    add("rate-note", 512, 304, 82, 30, onKorva, "MOVE RATE");
-    add("rate-sync", 600, 304, 82, 30, onKorva, "MOVE SYNC");
-    add("depth", 688, 304, 82, 30, onKorva, "MOVE DEPTH");
-    add("link-together", 512, 360, 126, 22, onKorva, "NOTES MOVE TOGETHER");
-    add("link-each", 644, 360, 126, 22, onKorva, "NOTES MOVE EACH");
+    t.other(Ctl::xyPad, "xy-pad", S::korvaPage, St::xyPad, params::korvaX, {276, 128, 220, 220}, onKorva, "Base place");
+    t.button(Ctl::xyReset, "xy-reset", S::korvaPage, noParameter, 0, {276, 356, 100, 26}, onKorva, "Reset base place",
+             "xyReset", "RESET");
+    const struct
+    {
+        Ctl key;
+        const char* id;
+        const char* label;
+        const char* title;
+        juce::Rectangle<int> bounds;
+    } notes[] = {
+        {Ctl::noteCenter, "note-center", "CENTER", "NOTE KORVA CENTER", {512, 140, 82, 30}},
+        {Ctl::notePitch, "note-pitch", "PITCH", "NOTE KORVA PITCH", {600, 140, 82, 30}},
+        {Ctl::noteSpread, "note-spread", "SPREAD", "NOTE KORVA SPREAD", {688, 140, 82, 30}},
+        {Ctl::noteAlt, "note-alt", "ALT", "NOTE KORVA ALT", {512, 176, 126, 30}},
+        {Ctl::noteScatter, "note-scatter", "SCATTER", "NOTE KORVA SCATTER", {644, 176, 126, 30}},
+    };
+    // The button's name is its id, as the NOTE KORVA buttons always had.
+    for (int j = 0; j < kNumNoteRules; ++j)
+        t.button(notes[j].key, notes[j].id, S::korvaPage, params::noteKorva, j, notes[j].bounds, onKorva,
+                 notes[j].title, notes[j].id, notes[j].label);
+    t.button(Ctl::moveOff, "move-off", S::korvaPage, params::holdMove, 0, {512, 240, 82, 30}, onKorva, "HOLD MOVE OFF",
+             "moveOff", "OFF");
+    t.other(Ctl::moveMode, "move-mode", S::korvaPage, St::comboBox, params::holdMove, {600, 240, 170, 30}, onKorva,
+            "HOLD MOVE");
+    t.other(Ctl::rateNote, "rate-note", S::korvaPage, St::comboBox, params::moveNote, {512, 304, 82, 30}, onKorva,
+            "MOVE RATE");
+    t.other(Ctl::rateSync, "rate-sync", S::korvaPage, St::ledButton, params::moveSync, {600, 304, 82, 30}, onKorva,
+            "MOVE SYNC", "rateSync", "SYNC");
+    t.other(Ctl::depth, "depth", S::korvaPage, St::valueBox, params::moveDepth, {688, 304, 82, 30}, onKorva,
+            "MOVE DEPTH");
+    t.button(Ctl::linkTogether, "link-together", S::korvaPage, params::notesEach, 0, {512, 360, 126, 22}, onKorva,
+             "NOTES MOVE TOGETHER", "linkTogether", "TOGETHER");
+    t.button(Ctl::linkEach, "link-each", S::korvaPage, params::notesEach, 1, {644, 360, 126, 22}, onKorva,
+             "NOTES MOVE EACH", "linkEach", "EACH");
 
     // OUT column, header and info strip.
-    add("out-meter", 824, 128, 40, 300, onAll, "Output level");
-    add("out", 804, 448, knobSize, knobSize, onAll, "OUT");
-    add("preset-bar", 380, 0, 504, 44, onAll, "Presets");
-    add("info-bar", 16, 44, 766, 36, onAll, "Help");
-    add("manual", 250, 2, 52, 24, onAll, "Manual");
-    add("feedback", 304, 2, 68, 24, onAll, "Feedback");
-    add("ui-size", 790, 49, 94, 26, onAll, "Window size");
-    return p;
+    t.other(Ctl::outMeter, "out-meter", S::outColumn, St::meter, noParameter, {824, 128, 40, 300}, onAll,
+            "Output level");
+    t.knob(Ctl::out, "out", S::outColumn, St::outKnob, params::out, knob.withPosition(804, 448), onAll, "OUT",
+           ValueText::outGain);
+    t.other(Ctl::presetBar, "preset-bar", S::header, St::presetBar, noParameter, {380, 0, 504, 44}, onAll, "Presets");
+    t.other(Ctl::infoBar, "info-bar", S::header, St::infoBar, noParameter, {16, 44, 766, 36}, onAll, "Help");
+    t.other(Ctl::manual, "manual", S::header, St::headerLink, noParameter, {250, 2, 52, 24}, onAll, "Manual",
+            nullptr, "Manual");
+    t.other(Ctl::feedback, "feedback", S::header, St::headerLink, noParameter, {304, 2, 68, 24}, onAll, "Feedback",
+            nullptr, "Feedback");
+    t.other(Ctl::uiSize, "ui-size", S::header, St::comboBox, noParameter, {790, 49, 94, 26}, onAll, "Window size");
+    return t.rows;
 }
 
 std::vector<Caption> makeFixedCaptions()
 {
     std::vector<Caption> c{
-        {"SOUND", {274.0f, 390.0f, 244.0f, 14.0f}, lime, false},
-        {"SPATIAL", {532.0f, 390.0f, 210.0f, 14.0f}, cyan, false},
+        {"SOUND", {274.0f, 390.0f, 244.0f, 14.0f}, theme::accentLime, false},
+        {"SPATIAL", {532.0f, 390.0f, 210.0f, 14.0f}, theme::accentCyan, false},
     };
     // Knob names under the bottom row, 80 x 16 at y 492.
     const struct
     {
         const char* text;
         float x;
-        juce::uint32 colour;
-    } knobNames[] = {{"TONE", 274.0f, lime},  {"LENGTH", 356.0f, lime}, {"CHARACTER", 438.0f, lime},
-                     {"SPACE", 532.0f, cyan}, {"WIDTH", 614.0f, cyan},  {"SPLIT", 696.0f, cyan}};
+        juce::Colour colour;
+    } knobNames[] = {{"TONE", 274.0f, theme::accentLime},  {"LENGTH", 356.0f, theme::accentLime},
+                     {"CHARACTER", 438.0f, theme::accentLime}, {"SPACE", 532.0f, theme::accentCyan},
+                     {"WIDTH", 614.0f, theme::accentCyan},   {"SPLIT", 696.0f, theme::accentCyan}};
     for (const auto& k : knobNames)
         c.push_back({k.text, {k.x, 492.0f, 80.0f, 16.0f}, k.colour, false});
-    c.push_back({"dB", kDbCaption, soft, true});
+    c.push_back({"dB", kDbCaption, theme::textSoft, true});
     return c;
 }
 
@@ -124,80 +254,98 @@ std::array<std::vector<Caption>, kNumPages> makePageCaptions()
 {
     std::array<std::vector<Caption>, kNumPages> pages;
     pages[pageKorva] = {
-        {"NOTE KORVA", {512.0f, 120.0f, 264.0f, 16.0f}, cyan, false},
-        {"HOLD MOVE", {512.0f, 220.0f, 264.0f, 16.0f}, cyan, false},
-        {"RATE", {512.0f, 284.0f, 170.0f, 16.0f}, cyan, false},
-        {"DEPTH", {688.0f, 284.0f, 82.0f, 16.0f}, cyan, false},
-        {"NOTES MOVE", {512.0f, 344.0f, 264.0f, 14.0f}, cyan, false},
+        {"NOTE KORVA", {512.0f, 120.0f, 264.0f, 16.0f}, theme::accentCyan, false},
+        {"HOLD MOVE", {512.0f, 220.0f, 264.0f, 16.0f}, theme::accentCyan, false},
+        {"RATE", {512.0f, 284.0f, 170.0f, 16.0f}, theme::accentCyan, false},
+        {"DEPTH", {688.0f, 284.0f, 82.0f, 16.0f}, theme::accentCyan, false},
+        {"NOTES MOVE", {512.0f, 344.0f, 264.0f, 14.0f}, theme::accentCyan, false},
     };
 
     auto& op = pages[pageOp];
     op = {
-        {"MOD A", {284.0f, 130.0f, 180.0f, 14.0f}, lime, false},
-        {"MOD B / FEEDBACK", {484.0f, 130.0f, 280.0f, 14.0f}, lime, false},
-        {"MOD ENV", {284.0f, 254.0f, 180.0f, 14.0f}, lime, false},
-        {"AMP ENV", {484.0f, 254.0f, 280.0f, 14.0f}, lime, false},
+        {"MOD A", {284.0f, 130.0f, 180.0f, 14.0f}, theme::accentLime, false},
+        {"MOD B / FEEDBACK", {484.0f, 130.0f, 280.0f, 14.0f}, theme::accentLime, false},
+        {"MOD ENV", {284.0f, 254.0f, 180.0f, 14.0f}, theme::accentLime, false},
+        {"AMP ENV", {484.0f, 254.0f, 280.0f, 14.0f}, theme::accentLime, false},
     };
     const char* row1[] = {"RATIO", "AMOUNT", "RATIO", "AMOUNT", "FEEDBACK"};
     const char* row2[] = {"ATTACK", "DECAY", "ATTACK", "SUSTAIN", "RELEASE"};
     for (int i = 0; i < 5; ++i)
-        op.push_back({row1[i], {(float) editKnobX(i), 226.0f, 80.0f, 14.0f}, lime, true});
+        op.push_back({row1[i], {(float) editKnobX(i), 226.0f, 80.0f, 14.0f}, theme::accentLime, true});
     for (int i = 0; i < 5; ++i)
-        op.push_back({row2[i], {(float) editKnobX(i), 350.0f, 80.0f, 14.0f}, lime, true});
+        op.push_back({row2[i], {(float) editKnobX(i), 350.0f, 80.0f, 14.0f}, theme::accentLime, true});
 
     auto& lfo = pages[pageLfo];
-    lfo = {{"LFO", {284.0f, 130.0f, 480.0f, 14.0f}, lime, false}};
+    lfo = {{"LFO", {284.0f, 130.0f, 480.0f, 14.0f}, theme::accentLime, false}};
     const char* lfoNames[] = {"RATE", "VIBRATO", "TIMBRE", "DELAY"};
     for (int i = 0; i < 4; ++i)
-        lfo.push_back({lfoNames[i], {(float) editKnobX(i), 226.0f, 80.0f, 14.0f}, lime, true});
+        lfo.push_back({lfoNames[i], {(float) editKnobX(i), 226.0f, 80.0f, 14.0f}, theme::accentLime, true});
 
     pages[pageAlg] = {
-        {"ALGORITHM", {284.0f, 130.0f, 280.0f, 14.0f}, lime, false},
-        {"FEEDBACK", {604.0f, 314.0f, 80.0f, 14.0f}, lime, true},
-        {"PLACE", {690.0f, 314.0f, 80.0f, 14.0f}, lime, true},
+        {"ALGORITHM", {284.0f, 130.0f, 280.0f, 14.0f}, theme::accentLime, false},
+        {"FEEDBACK", {604.0f, 314.0f, 80.0f, 14.0f}, theme::accentLime, true},
+        {"PLACE", {690.0f, 314.0f, 80.0f, 14.0f}, theme::accentLime, true},
     };
     return pages;
 }
 
 } // namespace
 
-const std::vector<Place>& places()
+juce::Rectangle<int> sectionArea(Section section)
 {
-    static const std::vector<Place> table = makePlaces();
+    // The plates the static layer draws, and the header band above them.
+    switch (section)
+    {
+        case Section::header: return {0, 0, kPanelWidth, 92};
+        case Section::typeColumn: return kSectionPlates[0].toNearestInt();
+        case Section::outColumn: return kSectionPlates[2].toNearestInt();
+        case Section::soundRow:
+        case Section::opPage:
+        case Section::lfoPage:
+        case Section::algPage:
+        case Section::pageTabs:
+        case Section::korvaPage: break;
+    }
+    return kSectionPlates[1].toNearestInt();
+}
+
+const std::array<Control, kNumControls>& controls()
+{
+    static const std::array<Control, kNumControls> table = makeControls();
     return table;
 }
 
-const Place* find(const juce::String& id)
+const Control& control(Ctl key) { return controls()[static_cast<size_t>(key)]; }
+
+const Control* find(const juce::String& id)
 {
-    for (const auto& p : places())
-        if (id == p.id)
-            return &p;
+    for (const auto& c : controls())
+        if (id == c.id)
+            return &c;
     return nullptr;
 }
 
-const std::array<TypeButton, 8>& typeButtons()
+Ctl typeButton(int typeIndex)
 {
-    static const std::array<TypeButton, 8> table{{
-        {"epiano", "E.PIANO", "Tine Keys", "Electric piano.", "Tine strike, warm body."},
-        {"bell", "BELL", "Struck Metal", "Struck bell.", "Bright clang, round ring."},
-        {"bass", "BASS", "Solid Low", "Solid bass.", "Plucked edge, firm low."},
-        {"pad", "PAD", "Slow Swell", "Slow pad.", "Detuned, swelling."},
-        {"organ", "ORGAN", "Drawbars", "Drawbar organ.", "Six stacked partials."},
-        {"brass", "BRASS", "Blown Bright", "Brass section.", "Opens bright as it blows."},
-        {"mallet", "MALLET", "Tuned Bars", "Tuned mallet.", "Wooden bar, quick hit."},
-        {"clav", "CLAV", "Funk Keys", "Struck-string clav.", "Short, nasal, funky."},
-    }};
-    return table;
+    return static_cast<Ctl>(static_cast<int>(Ctl::typeEpiano) + juce::jlimit(0, kNumTypes - 1, typeIndex));
 }
 
-const std::array<NoteButton, 5>& noteButtons()
+Ctl noteButton(int rule)
 {
-    static const std::array<NoteButton, 5> table{{
-        {"center", "CENTER"},
-        {"pitch", "PITCH"},
-        {"spread", "SPREAD"},
-        {"alt", "ALT"},
-        {"scatter", "SCATTER"},
+    return static_cast<Ctl>(static_cast<int>(Ctl::noteCenter) + juce::jlimit(0, kNumNoteRules - 1, rule));
+}
+
+const std::array<TypeText, kNumTypes>& typeTexts()
+{
+    static const std::array<TypeText, kNumTypes> table{{
+        {"Electric piano.", "Tine strike, warm body."},
+        {"Struck bell.", "Bright clang, round ring."},
+        {"Solid bass.", "Plucked edge, firm low."},
+        {"Slow pad.", "Detuned, swelling."},
+        {"Drawbar organ.", "Six stacked partials."},
+        {"Brass section.", "Opens bright as it blows."},
+        {"Tuned mallet.", "Wooden bar, quick hit."},
+        {"Struck-string clav.", "Short, nasal, funky."},
     }};
     return table;
 }

@@ -5,10 +5,11 @@
 #include <array>
 #include <vector>
 
-// The map of the editor's panel: where every control sits and on which pages it shows, where the
-// static layer draws its plates, wells, captions and labels, and the texts of the TYPE and
-// NOTE KORVA buttons. All numbers are in the panel's fixed 900 x 560 coordinates; the window
-// scales the whole panel. The panel, the tests and the contact sheet read this one table.
+// The map of the editor's panel: the one table of its controls (id, the parameter each controls,
+// the component it is, where it sits, on which pages it shows, its texts), the sections that hold
+// them, and where the static layer draws its plates, wells, captions and labels. All numbers are
+// in the panel's fixed 900 x 560 coordinates; the window scales the whole panel. The panel's
+// construction, layout, refresh and help texts, and the tests, read this one table.
 namespace kf::ui::layout
 {
 
@@ -36,40 +37,123 @@ inline constexpr PageSet onAll = onKorva | onEdit;
 
 inline constexpr bool showsOn(PageSet pages, int page) { return page >= 0 && page < kNumPages && (pages & (1u << page)) != 0; }
 
-// One control: its component id (also its help-text key), bounds, pages and the title a screen
-// reader announces.
-struct Place
+// ---- The controls ----------------------------------------------------------------------------
+// Every control of the panel, in the order the panel adds them (which is also their z-order: a
+// later control lies above an earlier one). The order of this enumeration is the order of the
+// table; code names a control by its key, never by its id text.
+enum class Ctl : int
 {
-    const char* id;
+    // SOUND and SPATIAL knobs of the bottom row.
+    knobTone, knobLength, knobCharacter, knobSpace, knobWidth, knobSplit,
+    // OP page.
+    editARatio, editAAmount, editBRatio, editBAmount, editFeedback,
+    editModAttack, editModDecay, editAttack, editSustain, editRelease,
+    // LFO page.
+    lfoRate, lfoVibrato, lfoTimbre, lfoDelay, lfoSync,
+    // ALG page.
+    algPrev, algNext, algNumber, algSource, algDiagram, opWave, opWaveView, opFb, opPos,
+    // TYPE column, in TYPE order.
+    typeEpiano, typeBell, typeBass, typePad, typeOrgan, typeBrass, typeMallet, typeClav,
+    // Tabs and EDIT page buttons.
+    tabKorva, tabEdit, editPageOp, editPageLfo, editPageAlg,
+    // KORVA page; the NOTE KORVA buttons in rule order.
+    xyPad, xyReset, noteCenter, notePitch, noteSpread, noteAlt, noteScatter,
+    moveOff, moveMode, rateNote, rateSync, depth, linkTogether, linkEach,
+    // OUT column, header and info strip.
+    outMeter, out, presetBar, infoBar, manual, feedback, uiSize,
+};
+inline constexpr int kNumControls = static_cast<int>(Ctl::uiSize) + 1;
+
+// The groups the panel is built of; each is one component that holds its controls.
+enum class Section : int
+{
+    soundRow,   // TONE … SPLIT
+    opPage,
+    lfoPage,
+    algPage,
+    typeColumn, // the TYPE buttons and the voice info under them
+    pageTabs,   // KORVA / EDIT and the EDIT page buttons
+    korvaPage,
+    outColumn,  // meter and OUT
+    header,     // preset bar, links, info bar, window size
+};
+inline constexpr int kNumSections = static_cast<int>(Section::header) + 1;
+
+// The area a section covers; its controls are placed inside it.
+juce::Rectangle<int> sectionArea(Section section);
+
+// What a control is: which component the panel makes for it.
+enum class Style : int
+{
+    soundKnob,    // TavemarkHardwareKnob, lime face (style 0)
+    spatialKnob,  // cyan face (style 2)
+    outKnob,      // slate face (style 3)
+    selectButton, // TavemarkSelectButton: a click writes `value` to the parameter (if any), lit at that value
+    ledButton,    // TavemarkLedButton attached to its parameter
+    comboBox,
+    valueBox,     // the DEPTH bar
+    xyPad,
+    algNumber,
+    algSource,
+    algDiagram,
+    waveView,
+    meter,
+    presetBar,
+    infoBar,
+    headerLink,
+};
+
+// The text a knob shows for its value.
+enum class ValueText : int
+{
+    integer,
+    lfoRate, // a note value while LFO SYNC is on, else the period
+    vibrato,
+    timbre,
+    lfoDelay,
+    outGain,
+};
+
+inline constexpr int noParameter = -1;
+
+struct Control
+{
+    Ctl key;
+    const char* id;        // component id, also the key of its help text
+    Section section;
+    Style style;
+    int parameter;         // kf::params index it controls or mirrors (OP1's for per-operator ones), or noParameter
+    int value;             // select buttons with a parameter: the value they write and are lit at
     juce::Rectangle<int> bounds;
     PageSet pages;
-    const char* title;
+    const char* title;     // what a screen reader announces
+    const char* name;      // component name (buttons: "tabKorva" …); null: the id
+    const char* label;     // button text; null for none
+    const char* subLabel;  // second line of a TYPE button; null for none
+    ValueText text;        // knobs only
+    bool fadesWhenDisabled; // knobs the refresh disables depending on the voice
+    bool perOperator;      // follows the selected operator (parameter + 4 × (operator − 1))
 };
 
-// Every control of the panel, in the order the panel adds them (which is also their z-order:
-// a later entry lies above an earlier one).
-const std::vector<Place>& places();
+// The whole table, in key order.
+const std::array<Control, kNumControls>& controls();
+const Control& control(Ctl key);
 // The entry of an id, or null.
-const Place* find(const juce::String& id);
+const Control* find(const juce::String& id);
 
-// The eight TYPE buttons in TYPE order: id "type-" + key.
-struct TypeButton
-{
-    const char* key;
-    const char* label;
-    const char* subLabel;
-    const char* description;     // first line of the voice info
-    const char* secondLine;      // second line while the TYPE's own algorithm plays
-};
-const std::array<TypeButton, 8>& typeButtons();
+// The TYPE buttons and the NOTE KORVA buttons as runs of keys: TYPE k is typeEpiano + k.
+Ctl typeButton(int typeIndex);
+Ctl noteButton(int rule);
+inline constexpr int kNumTypes = 8;
+inline constexpr int kNumNoteRules = 5;
 
-// The five NOTE KORVA buttons in rule order: id "note-" + key.
-struct NoteButton
+// The voice info lines of each TYPE, in TYPE order.
+struct TypeText
 {
-    const char* key;
-    const char* label;
+    const char* description; // first line of the voice info
+    const char* secondLine;  // second line while the TYPE's own algorithm plays
 };
-const std::array<NoteButton, 5>& noteButtons();
+const std::array<TypeText, kNumTypes>& typeTexts();
 
 // ---- The static layer ------------------------------------------------------------------------
 inline constexpr float kHeaderHeight = 80.0f;
@@ -99,7 +183,7 @@ struct Caption
 {
     const char* text;
     juce::Rectangle<float> area;
-    juce::uint32 colour;
+    juce::Colour colour;
     bool small;
 };
 // The captions shown on every page (section names, knob names, "dB").

@@ -6,19 +6,21 @@
 
 #include <cmath>
 
+namespace kf::ui
+{
+
 namespace
 {
 
-namespace layout = kf::ui::layout;
-namespace theme = TavemarkTheme;
+namespace theme = tavemark::TavemarkTheme;
 
 // The cache holds the layer at twice the panel's resolution, so it stays sharp on every scale
 // step up to 2.
 constexpr float cacheScale = 2.0f;
 
-const juce::Colour typeLabelColour{0xffc5f636u};
-const juce::Colour voiceInfoColour{0xffc8c4cfu};
-const juce::Colour brandPlateColour{0xff378addu};
+const juce::Colour& typeLabelColour = theme::accentLime;
+const juce::Colour& voiceInfoColour = theme::textSoft;
+const juce::Colour& brandPlateColour = theme::accentBlue;
 
 void drawCaptions(juce::Graphics& g, const std::vector<layout::Caption>& captions)
 {
@@ -114,9 +116,7 @@ const juce::Image& KorvaFmPanel::screenLayerFor(float deviceScale)
 
 void KorvaFmPanel::resized()
 {
-    for (const auto& place : layout::places())
-        if (auto* c = findChildWithID(place.id))
-            c->setBounds(place.bounds);
+    // The sections and their controls keep the places of the table; only the layer is redrawn.
     baseLayer = {}; // a new layout draws the whole layer again
     renderBackgroundCache();
 }
@@ -125,9 +125,9 @@ juce::String KorvaFmPanel::voiceInfoLine(int line) const
 {
     if (shownType == -1)
         return line == 0 ? juce::String("DX7 voice (.syx):") : processor.getPresets().currentName();
-    if (shownType < 0 || shownType >= static_cast<int>(layout::typeButtons().size()))
+    if (shownType < 0 || shownType >= layout::kNumTypes)
         return {};
-    const auto& type = layout::typeButtons()[static_cast<size_t>(shownType)];
+    const auto& type = layout::typeTexts()[static_cast<size_t>(shownType)];
     if (line == 0)
         return type.description;
     if (algorithmChanged)
@@ -160,3 +160,5 @@ void KorvaFmPanel::paint(juce::Graphics& g)
         theme::drawCaption(g, layout::kOperatorCaption.toFloat(), "OP " + juce::String(selectedOperator),
                            theme::accentLime);
 }
+
+} // namespace kf::ui

@@ -2,6 +2,9 @@
 
 #include "ui/theme/TavemarkTheme.h"
 
+namespace tavemark
+{
+
 namespace
 {
 
@@ -25,11 +28,11 @@ void strokeChevron(juce::Graphics& g, juce::Point<float> a, juce::Point<float> b
 TavemarkLookAndFeel::TavemarkLookAndFeel() : juce::LookAndFeel_V4(juce::LookAndFeel_V4::getDarkColourScheme())
 {
     setColour(juce::Slider::thumbColourId, accentBlue);
-    setColour(juce::Slider::trackColourId, juce::Colour(0xff18181cu));
-    setColour(juce::Slider::backgroundColourId, juce::Colour(0xff18181cu));
+    setColour(juce::Slider::trackColourId, sliderTrack);
+    setColour(juce::Slider::backgroundColourId, sliderTrack);
     setColour(juce::ToggleButton::tickColourId, accentBlue);
     setColour(juce::ToggleButton::tickDisabledColourId, idleGrey);
-    setColour(juce::TextButton::buttonColourId, juce::Colour(0x00000000u));
+    setColour(juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
     setColour(juce::TextButton::textColourOffId, buttonText);
     setColour(juce::TextButton::textColourOnId, accentBlue);
     setColour(juce::ComboBox::backgroundColourId, fieldFill);
@@ -40,7 +43,7 @@ TavemarkLookAndFeel::TavemarkLookAndFeel() : juce::LookAndFeel_V4(juce::LookAndF
     setColour(juce::PopupMenu::backgroundColourId, menuFill);
     setColour(juce::PopupMenu::textColourId, menuText);
     setColour(juce::PopupMenu::headerTextColourId, idleGrey);
-    setColour(juce::PopupMenu::highlightedBackgroundColourId, juce::Colour(0x29378addu));
+    setColour(juce::PopupMenu::highlightedBackgroundColourId, accentBlue.withAlpha((juce::uint8) 0x29));
     setColour(juce::PopupMenu::highlightedTextColourId, accentBlue);
 }
 
@@ -131,13 +134,13 @@ void TavemarkLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Recta
     juce::Colour textColour;
     if (isHighlighted && isActive)
     {
-        g.setColour(juce::Colour(0x29378addu));
+        g.setColour(accentBlue.withAlpha((juce::uint8) 0x29));
         g.fillRoundedRectangle(r, 3.0f);
         textColour = accentBlue;
     }
     else
     {
-        textColour = isActive ? menuText : juce::Colour(0x994a6070u);
+        textColour = isActive ? menuText : idleGrey.withAlpha((juce::uint8) 0x99);
     }
 
     float textShift = 0.0f;
@@ -247,3 +250,5 @@ void TavemarkLookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton
     g.setFont(toggleButtonFont(button));
     g.drawText(text, juce::Rectangle<float>(textX, 0.5f, textW, height - 1.0f), juce::Justification::centredLeft, true);
 }
+
+} // namespace tavemark

@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace tavemark
+{
+
 // The look the panel installs for all its children: the dark scheme with the theme's colours,
 // mono fonts for combo boxes and menus, a chevron combo box, a slim popup menu and toggle buttons
 // with a lamp.
@@ -39,3 +42,5 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TavemarkLookAndFeel)
 };
+
+} // namespace tavemark

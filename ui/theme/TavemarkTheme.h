@@ -10,7 +10,7 @@
 // two embedded font families, a Japanese-capable sans serif for prose and a monospaced family for
 // captions and values. The theme is a set of process-wide values and free functions used on the
 // message thread only.
-namespace TavemarkTheme
+namespace tavemark::TavemarkTheme
 {
 
 // ---- Palette (ARGB) -------------------------------------------------------------------------
@@ -27,14 +27,65 @@ inline const juce::Colour menuFill{0xff0d1218u};     // popup menu background
 inline const juce::Colour menuEdge{0xff2a2e33u};     // combo-box outline, menu separators
 inline const juce::Colour fieldFill{0xff14181eu};    // combo-box background
 
-// Fixed colours shared by several parts of the editor.
-inline const juce::Colour brightText{0xffe8e8e8u};
+// Fixed colours of the panel's text and marks.
+inline const juce::Colour brightText{0xffe8e8e8u};   // product name, OUT label, knob values, soft notes
 inline const juce::Colour menuText{0xffeef4fbu};
 inline const juce::Colour idleGrey{0xff4a6070u};     // disabled and idle marks
 inline const juce::Colour buttonText{0xff8f9aa6u};
 inline const juce::Colour versionColour{0xff9d9ba3u};
 inline const juce::Colour linkText{0xff5ca3eau};
-inline const juce::Colour separatorBar{0xff3a4450u};
+inline const juce::Colour separatorBar{0xff3a4450u}; // separator bars, knob cap outline
+inline const juce::Colour infoText{0xffa6a4a4u};     // the info bar's text
+inline const juce::Colour litText{0xfff0f0f0u};      // label of a lit button or the selected operator box
+inline const juce::Colour buttonLabel{0xffacb4bfu};  // label of an idle enabled button
+inline const juce::Colour litSubText{0xffd8f6fau};   // sub-label of a lit button
+inline const juce::Colour markEdge{0xff05070au};     // the dark rim of plates, idle buttons and lamps
+
+// The panel's background and plates (drawing routines).
+inline const juce::Colour sheen1{0xff1b1e22u}, sheen2{0xff101215u}, sheen3{0xff22262bu}, sheen4{0xff0d0f12u},
+    sheen5{0xff191c20u};
+inline const juce::Colour headerBand{0xff121820u};
+inline const juce::Colour plateLight{0xff16191du}, plateDark{0xff0e1013u}, plateMid{0xff14171au};
+inline const juce::Colour brandPlateFill{0xff0b0f13u}; // also an operator box that is switched off
+
+// Raised buttons: the body gradient idle (also an operator box), lit (also the selected operator
+// box), and of an LED button that is on; the lamp of an LED button that is off.
+inline const juce::Colour buttonTop{0xff2a313au}, buttonBottom{0xff181d23u};
+inline const juce::Colour litTop{0xff1f3d44u}, litBottom{0xff14262bu};
+inline const juce::Colour ledOnTop{0xff34402au}, ledOnBottom{0xff1e2618u};
+inline const juce::Colour ledOff{0xff1b2026u};
+
+// Knob accents beyond lime, cyan and grey (the styles of TavemarkKnob), and the knob face.
+inline const juce::Colour accentOrange{0xfff5a623u};
+inline const juce::Colour accentSlate{0xff94a3b8u};  // the OUT knob
+inline const juce::Colour accentViolet{0xffa78bfau};
+inline const juce::Colour accentTeal{0xff2dd4bfu};
+inline const juce::Colour knobTrack{0xff26303bu};    // also the wave view's centre line
+inline const juce::Colour knobTrackDisabled{0xff1f262fu};
+inline const juce::Colour capLight{0xff2a323cu}, capDark{0xff141a21u};
+inline const juce::Colour capFillDisabled{0xff12171du}, capOutlineDisabled{0xff262e38u};
+inline const juce::Colour fadedValueText{0xff9aa3adu};
+inline const juce::Colour bezelTop{0xff8e98a3u}, bezelMiddle{0xff4a535du}, bezelBottom{0xff232a33u};
+inline const juce::Colour editorFill{0xff1e1e28u}, editorEdge{0xff3a3a50u}; // a knob's value entry
+inline const juce::Colour sliderTrack{0xff18181cu};
+
+// The views: the pad's grid, the diagram's lines and boxes, the meter's zones and backgrounds.
+inline const juce::Colour padGrid{0xff1c2530u}, padCentreLine{0xff2a3644u};
+inline const juce::Colour diagramLine{0xff6f7884u};
+inline const juce::Colour diagramBoxEdge{0xff4a5562u};
+inline const juce::Colour diagramOffText{0xff8a919bu};
+inline const juce::Colour lampOff{0xff1a2026u};
+inline const juce::Colour zoneRed{0xffe84b3du}, zoneOrange{0xffe88a3du}, zoneYellow{0xffe8c03du};
+inline const juce::Colour meterBackground{0xff13181fu};  // behind the output meter
+inline const juce::Colour meterPlainBackground{0xff10161eu};
+
+// The preset bar: the LCD's base tone, hairlines, the warning and danger marks (DEL, YES), the
+// stamp buttons' body.
+inline const juce::Colour lcdBase{0xff0a0a0bu};
+inline const juce::Colour hairline{0xff2a2a34u};
+inline const juce::Colour warning{0xffe8c03du};
+inline const juce::Colour danger{0xffe04848u};
+inline const juce::Colour stampTop{0xff1e1e26u}, stampBottom{0xff111114u};
 
 // ---- Embedded typefaces ---------------------------------------------------------------------
 enum class Face
@@ -131,4 +182,4 @@ void drawGroupLabel(juce::Graphics& g, float x, float y, const juce::String& tex
 // A dark plate with a coloured rim and centred mono text.
 void drawBrandPlate(juce::Graphics& g, juce::Rectangle<float> area, const juce::String& text, juce::Colour colour);
 
-} // namespace TavemarkTheme
+} // namespace tavemark::TavemarkTheme

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace TavemarkTheme
+namespace tavemark::TavemarkTheme
 {
 
 void fillDiagonalGradient(juce::Graphics& g, juce::Rectangle<float> area, std::initializer_list<juce::Colour> colours)
@@ -62,8 +62,7 @@ void drawPanelBackground(juce::Graphics& g, float width, float height, float hea
 {
     const juce::Rectangle<float> all(0.0f, 0.0f, width, height);
     fillDiagonalGradient(g, all,
-                         {juce::Colour(0xff1b1e22u), juce::Colour(0xff101215u), juce::Colour(0xff22262bu),
-                          juce::Colour(0xff0d0f12u), juce::Colour(0xff191c20u)});
+                         {sheen1, sheen2, sheen3, sheen4, sheen5});
     g.fillRect(all);
     drawGrain(g, all, 0.035f, 7);
 
@@ -74,7 +73,7 @@ void drawPanelBackground(juce::Graphics& g, float width, float height, float hea
     g.setGradientFill(band);
     g.fillRect(all);
 
-    g.setColour(juce::Colour(0xff121820u).withAlpha(0.94f));
+    g.setColour(headerBand.withAlpha(0.94f));
     g.fillRect(juce::Rectangle<float>(0.0f, 0.0f, width, headerHeight));
     g.setColour(accent);
     g.fillRect(juce::Rectangle<float>(0.0f, headerHeight, width, 2.0f));
@@ -92,14 +91,14 @@ void drawSectionPanel(juce::Graphics& g, float x, float y, float w, float h)
     juce::Path plate;
     plate.addRoundedRectangle(x, y, w, h, 6.0f);
     fillDiagonalGradient(g, {x, y, w, h},
-                         {juce::Colour(0xff16191du), juce::Colour(0xff0e1013u), juce::Colour(0xff14171au)});
+                         {plateLight, plateDark, plateMid});
     g.fillPath(plate);
     {
         juce::Graphics::ScopedSaveState state(g);
         g.reduceClipRegion(plate);
         drawGrain(g, {x, y, w, h}, 0.03f, (juce::int64) ((int) x * 31 + (int) y));
     }
-    g.setColour(juce::Colour(0xff05070au));
+    g.setColour(markEdge);
     g.drawRoundedRectangle(x + 0.5f, y + 0.5f, w - 1.0f, h - 1.0f, 6.0f, 1.0f);
 }
 
@@ -172,7 +171,7 @@ void drawGroupLabel(juce::Graphics& g, float x, float y, const juce::String& tex
 
 void drawBrandPlate(juce::Graphics& g, juce::Rectangle<float> area, const juce::String& text, juce::Colour colour)
 {
-    g.setColour(juce::Colour(0xff0b0f13u));
+    g.setColour(brandPlateFill);
     g.fillRoundedRectangle(area, 3.0f);
     g.setColour(colour.withAlpha(0.6f));
     g.drawRoundedRectangle(area.reduced(0.5f), 3.0f, 1.0f);
@@ -181,4 +180,4 @@ void drawBrandPlate(juce::Graphics& g, juce::Rectangle<float> area, const juce::
     g.drawText(text, area, juce::Justification::centred, false);
 }
 
-} // namespace TavemarkTheme
+} // namespace tavemark::TavemarkTheme

@@ -5,7 +5,7 @@
 #include <array>
 #include <optional>
 
-namespace TavemarkTheme
+namespace tavemark::TavemarkTheme
 {
 namespace
 {
@@ -208,4 +208,4 @@ TypefaceReleaser::~TypefaceReleaser()
 
 } // namespace detail
 
-} // namespace TavemarkTheme
+} // namespace tavemark::TavemarkTheme

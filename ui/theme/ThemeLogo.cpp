@@ -1,6 +1,6 @@
 #include "ui/theme/TavemarkTheme.h"
 
-namespace TavemarkTheme
+namespace tavemark::TavemarkTheme
 {
 
 std::unique_ptr<juce::Drawable> createLogoDrawable(const juce::String& svgText)
@@ -35,4 +35,4 @@ std::unique_ptr<juce::Drawable> createLogoDrawable()
     return createLogoDrawable(juce::String::fromUTF8(static_cast<const char*>(file.data), (int) file.size));
 }
 
-} // namespace TavemarkTheme
+} // namespace tavemark::TavemarkTheme

@@ -1,8 +1,6 @@
 #include "ui/views/AlgDiagramView.h"
 
 #include "engine/AlgorithmTable.h"
-#include "state/ParameterWriter.h"
-#include "state/Parameters.h"
 #include "ui/theme/TavemarkTheme.h"
 
 #include <algorithm>
@@ -19,23 +17,21 @@ using Table = kf::AlgorithmTable;
 constexpr int operatorOfColumn(int column) { return kNumOperators - column; }
 constexpr size_t slot(int op) { return static_cast<size_t>(op - 1); }
 
-const juce::Colour lineColour{0xff6f7884u};
-const juce::Colour feedbackOnColour{0xffc5f636u};
-const juce::Colour lampOn{0xffc5f636u};
-const juce::Colour lampOff{0xff1a2026u};
-const juce::Colour lampEdge{0xff05070au};
+namespace theme = tavemark::TavemarkTheme;
+const juce::Colour& lineColour = theme::diagramLine;
+const juce::Colour& feedbackOnColour = theme::accentLime;
+const juce::Colour& lampOn = theme::accentLime;
+const juce::Colour& lampOff = theme::lampOff;
+const juce::Colour& lampEdge = theme::markEdge;
 
 struct BoxLook
 {
     juce::Colour top, bottom, edge, text;
     float edgeWidth;
 };
-const BoxLook selectedLook{juce::Colour(0xff1f3d44u), juce::Colour(0xff14262bu), juce::Colour(0xff36d6e7u),
-                           juce::Colour(0xfff0f0f0u), 2.0f};
-const BoxLook offLook{juce::Colour(0xff0b0f13u), juce::Colour(0xff0b0f13u), juce::Colour(0xff2d353fu),
-                      juce::Colour(0xff8a919bu), 1.0f};
-const BoxLook normalLook{juce::Colour(0xff2a313au), juce::Colour(0xff181d23u), juce::Colour(0xff4a5562u),
-                         juce::Colour(0xffe8e8e8u), 1.0f};
+const BoxLook selectedLook{theme::litTop, theme::litBottom, theme::accentCyan, theme::litText, 2.0f};
+const BoxLook offLook{theme::brandPlateFill, theme::brandPlateFill, theme::wellEdge, theme::diagramOffText, 1.0f};
+const BoxLook normalLook{theme::buttonTop, theme::buttonBottom, theme::diagramBoxEdge, theme::brightText, 1.0f};
 
 constexpr float boxCorner = 4.0f;
 constexpr float sideMargin = 10.0f;      // the columns share the width less this
@@ -198,7 +194,6 @@ juce::Rectangle<float> AlgLayout::box(int op, float w, float h) const
 
 AlgDiagramView::AlgDiagramView()
 {
-    setComponentID("alg-diagram");
 }
 
 void AlgDiagramView::setAlgorithm(int a)
@@ -298,7 +293,7 @@ void AlgDiagramView::paint(juce::Graphics& g)
     }
 
     // 5. The boxes, their lamps and numbers.
-    const auto numberFont = TavemarkTheme::monoFont(numberHeight);
+    const auto numberFont = theme::monoFont(numberHeight);
     for (int op = 1; op <= kNumOperators; ++op)
     {
         const auto& b = boxes[slot(op)];
@@ -342,14 +337,15 @@ void AlgDiagramView::mouseDown(const juce::MouseEvent& e)
     }
 }
 
-void toggleOperatorSwitch(juce::AudioProcessorValueTreeState& state, int op)
+void toggleOperatorSwitch(ParameterPort& parameters, int op)
 {
-    const int n = std::clamp(op, 1, kNumOperators);
-    auto* p = state.getParameter(kf::params::idOf(kf::params::opIndex(n, kf::params::opOn)));
-    if (p == nullptr)
-        return;
-    const bool isOn = p->convertFrom0to1(p->getValue()) > 0.5f;
-    kf::writeParameter(*p, isOn ? 0.0f : 1.0f);
+    const int index = kf::params::opIndex(std::clamp(op, 1, kNumOperators), kf::params::opOn);
+    parameters.write(index, parameters.isOn(index) ? 0.0f : 1.0f);
+}
+
+bool isCarrierOperator(int algorithm, int op)
+{
+    return Table::isCarrier(algorithm, kNumOperators - std::clamp(op, 1, kNumOperators));
 }
 
 } // namespace kf::ui

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "ui/views/ParameterPort.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -99,6 +100,9 @@ private:
 
 // A lamp click's effect on the instrument: operator op's switch parameter (op limited to 1..6)
 // becomes off when it is on and on otherwise, inside one host gesture.
-void toggleOperatorSwitch(juce::AudioProcessorValueTreeState& state, int op);
+void toggleOperatorSwitch(ParameterPort& parameters, int op);
+
+// Whether operator op (1..6, limited) is a carrier of an algorithm (0..31, limited).
+bool isCarrierOperator(int algorithm, int op);
 
 } // namespace kf::ui

@@ -7,7 +7,6 @@ namespace kf::ui
 
 AlgNumberView::AlgNumberView()
 {
-    setComponentID("alg-number");
 }
 
 void AlgNumberView::setNumber(int n)
@@ -22,9 +21,9 @@ void AlgNumberView::paint(juce::Graphics& g)
 {
     // Nothing is drawn outside the view, however small it is made.
     g.reduceClipRegion(getLocalBounds());
-    TavemarkTheme::drawInsetWell(g, getLocalBounds().toFloat(), 4.0f);
-    g.setColour(TavemarkTheme::accentLime);
-    g.setFont(TavemarkTheme::monoBoldFont(16.0f));
+    tavemark::TavemarkTheme::drawInsetWell(g, getLocalBounds().toFloat(), 4.0f);
+    g.setColour(tavemark::TavemarkTheme::accentLime);
+    g.setFont(tavemark::TavemarkTheme::monoBoldFont(16.0f));
     g.drawText(juce::String(number), getLocalBounds(), juce::Justification::centred, false);
 }
 

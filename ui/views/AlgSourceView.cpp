@@ -12,7 +12,6 @@ constexpr float textInset = 4.0f;
 
 AlgSourceView::AlgSourceView()
 {
-    setComponentID("alg-source");
 }
 
 void AlgSourceView::setText(const juce::String& newText)
@@ -27,8 +26,8 @@ void AlgSourceView::paint(juce::Graphics& g)
 {
     // Nothing is drawn outside the view, however small it is made.
     g.reduceClipRegion(getLocalBounds());
-    g.setColour(TavemarkTheme::textSoft);
-    g.setFont(TavemarkTheme::monoFont(12.0f));
+    g.setColour(tavemark::TavemarkTheme::textSoft);
+    g.setFont(tavemark::TavemarkTheme::monoFont(12.0f));
     const auto area = getLocalBounds().toFloat().withTrimmedLeft(textInset);
     g.drawText(text, area, juce::Justification::centredLeft, false);
 }

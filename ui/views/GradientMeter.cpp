@@ -3,11 +3,15 @@
 #include <cmath>
 #include <cstring>
 
+namespace kf::ui
+{
+
 namespace
 {
-const juce::Colour redZone{0xffe84b3du};
-const juce::Colour orangeZone{0xffe88a3du};
-const juce::Colour yellowZone{0xffe8c03du};
+namespace theme = tavemark::TavemarkTheme;
+const juce::Colour& redZone = theme::zoneRed;
+const juce::Colour& orangeZone = theme::zoneOrange;
+const juce::Colour& yellowZone = theme::zoneYellow;
 constexpr juce::uint8 outlineAlpha = 0x14;
 } // namespace
 
@@ -19,10 +23,10 @@ GradientMeter::Style GradientMeter::outputStyle()
     s.yellowDb = -15.0f;
     s.orangeDb = -9.0f;
     s.redDb = -3.0f;
-    s.baseColour = juce::Colour(0xff378addu);
-    s.lowColour = juce::Colour(0xff36d6e7u);
-    s.backgroundColour = juce::Colour(0xff13181fu);
-    s.trackColour = juce::Colour(0xff06090cu);
+    s.baseColour = theme::accentBlue;
+    s.lowColour = theme::accentCyan;
+    s.backgroundColour = theme::meterBackground;
+    s.trackColour = theme::wellFill;
     s.cornerRadius = 2.0f;
     s.fillBackground = true;
     return s;
@@ -30,7 +34,6 @@ GradientMeter::Style GradientMeter::outputStyle()
 
 GradientMeter::GradientMeter()
 {
-    setComponentID("out-meter");
 }
 
 void GradientMeter::setStyle(const Style& s)
@@ -106,3 +109,5 @@ void GradientMeter::paint(juce::Graphics& g)
     g.setGradientFill(juce::ColourGradient(style.baseColour, 0.5f, bottom, topColour(), 0.5f, bottom - b, false));
     g.fillRoundedRectangle(juce::Rectangle<float>(0.5f, bottom - b, w, b), style.cornerRadius);
 }
+
+} // namespace kf::ui

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "ui/theme/TavemarkTheme.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
+
+namespace kf::ui
+{
 
 // A vertical level meter: a bar from the bottom, coloured by a gradient from the base colour up
 // to the colour of the zone the level is in (quiet, yellow, orange, red).
@@ -14,10 +19,10 @@ public:
         float yellowDb = -12.0f;
         float orangeDb = -6.0f;
         float redDb = 0.0f;
-        juce::Colour baseColour{0xff378addu};
-        juce::Colour lowColour{0x00000000u}; // the quiet zone's colour when not transparent
-        juce::Colour backgroundColour{0xff10161eu};
-        juce::Colour trackColour{0xff18181cu};
+        juce::Colour baseColour = tavemark::TavemarkTheme::accentBlue;
+        juce::Colour lowColour = juce::Colours::transparentBlack; // the quiet zone's colour when not transparent
+        juce::Colour backgroundColour = tavemark::TavemarkTheme::meterPlainBackground;
+        juce::Colour trackColour = tavemark::TavemarkTheme::sliderTrack;
         float cornerRadius = 2.0f;
         bool fillBackground = true;
     };
@@ -58,3 +63,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(GradientMeter)
 };
+
+} // namespace kf::ui

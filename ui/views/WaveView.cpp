@@ -14,8 +14,9 @@ namespace kf::ui
 namespace
 {
 
-const juce::Colour centreLineColour{0xff26303bu};
-const juce::Colour traceColour{0xff36d6e7u};
+namespace theme = tavemark::TavemarkTheme;
+const juce::Colour& centreLineColour = theme::knobTrack;
+const juce::Colour& traceColour = theme::accentCyan;
 
 constexpr int sideInset = 4;         // the trace runs from x = 4 to width − 4
 constexpr float amplitudeInset = 5.0f; // the trace's peaks stay this far inside the well
@@ -45,7 +46,6 @@ private:
 
 WaveView::WaveView()
 {
-    setComponentID("op-wave-view");
 }
 
 void WaveView::setWave(int w)
@@ -100,7 +100,7 @@ void WaveView::paint(juce::Graphics& g)
     g.reduceClipRegion(getLocalBounds());
     const int w = getWidth();
     const int h = getHeight();
-    TavemarkTheme::drawInsetWell(g, getLocalBounds().toFloat(), 4.0f);
+    theme::drawInsetWell(g, getLocalBounds().toFloat(), 4.0f);
 
     const float mid = static_cast<float>(h) / 2.0f;
     g.setColour(centreLineColour);

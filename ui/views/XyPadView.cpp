@@ -1,8 +1,5 @@
 #include "ui/views/XyPadView.h"
 
-#include "state/ParameterWriter.h"
-#include "state/Parameters.h"
-#include "synth/FmSynth.h"
 #include "ui/theme/TavemarkTheme.h"
 
 #include <algorithm>
@@ -14,11 +11,12 @@ namespace kf::ui
 namespace
 {
 
-const juce::Colour gridColour{0xff1c2530u};
-const juce::Colour centreLineColour{0xff2a3644u};
-const juce::Colour softNote{0xffe8e8e8u};
-const juce::Colour hardNote{0xff378addu};
-const juce::Colour ringColour{0xffffffffu};
+namespace theme = tavemark::TavemarkTheme;
+const juce::Colour& gridColour = theme::padGrid;
+const juce::Colour& centreLineColour = theme::padCentreLine;
+const juce::Colour& softNote = theme::brightText;
+const juce::Colour& hardNote = theme::accentBlue;
+const juce::Colour& ringColour = juce::Colours::white;
 
 constexpr int gridDivisions = 8;
 constexpr float trailDiameter = 5.0f;
@@ -27,7 +25,7 @@ constexpr float ringDiameter = 12.0f;
 constexpr float ringThickness = 2.0f;
 constexpr float softRadius = 3.5f;
 constexpr float radiusSpread = 3.0f;   // a hard note's dot is this much larger
-constexpr float centreX = 0.0f;        // the ring without parameters
+constexpr float centreX = 0.0f;        // a pad without a usable square maps to the middle
 constexpr float centreY = 0.5f;
 
 // The usable square's extent along one side; never below zero, so a pad smaller than its
@@ -49,24 +47,13 @@ size_t trailIndex(int writeIndex, int k)
 
 } // namespace
 
-XyPadView::XyPadView(juce::AudioProcessorValueTreeState& s) : state(s)
+XyPadView::XyPadView(ParameterPort& p) : parameters(p)
 {
-    setComponentID("xy-pad");
-    const auto& xId = params::idOf(params::korvaX);
-    const auto& yId = params::idOf(params::korvaY);
-    xParam = state.getParameter(xId);
-    yParam = state.getParameter(yId);
-    xValue = state.getRawParameterValue(xId);
-    yValue = state.getRawParameterValue(yId);
-    state.addParameterListener(xId, this);
-    state.addParameterListener(yId, this);
     shownBase = basePlace();
 }
 
 XyPadView::~XyPadView()
 {
-    state.removeParameterListener(params::idOf(params::korvaX), this);
-    state.removeParameterListener(params::idOf(params::korvaY), this);
     // A pad closed in the middle of a drag still ends the host's gesture.
     endGesture();
 }
@@ -101,9 +88,7 @@ float XyPadView::dotRadius(int velocity)
 
 juce::Point<float> XyPadView::basePlace() const
 {
-    if (xValue == nullptr || yValue == nullptr)
-        return {centreX, centreY};
-    return {xValue->load(std::memory_order_relaxed), yValue->load(std::memory_order_relaxed)};
+    return {parameters.value(params::korvaX), parameters.value(params::korvaY)};
 }
 
 bool XyPadView::sameTrailPicture(const Trail& a, const Trail& b) const
@@ -152,9 +137,8 @@ void XyPadView::update(const Dot* notes, int count, bool newShowTrails)
     // The picture changes when a dot moves, appears, goes or changes colour, when trails that
     // have points behind their dots are switched, or (while they are shown) when a trail gains
     // or moves a point.
-    bool changed = count != dotCount;
-    if (baseMoved.exchange(false, std::memory_order_acquire))
-        changed = changed || basePlace() != shownBase;
+    // The base place may have moved since the last picture (the host, a preset or a drag).
+    bool changed = count != dotCount || basePlace() != shownBase;
     for (int j = 0; j < count && !changed; ++j)
     {
         const auto sj = static_cast<size_t>(j);
@@ -182,7 +166,7 @@ void XyPadView::paint(juce::Graphics& g)
     const float sw = span(w);
     const float sh = span(h);
 
-    TavemarkTheme::drawInsetWell(g, getLocalBounds().toFloat(), 4.0f);
+    theme::drawInsetWell(g, getLocalBounds().toFloat(), 4.0f);
 
     g.setColour(gridColour);
     for (int i = 1; i < gridDivisions; ++i)
@@ -235,10 +219,8 @@ void XyPadView::setFromPosition(juce::Point<float> position)
 {
     const auto place = pixelToPlace(position.x, position.y, static_cast<float>(getWidth()),
                                     static_cast<float>(getHeight()));
-    if (xParam != nullptr)
-        kf::setLegalValue(*xParam, place.x);
-    if (yParam != nullptr)
-        kf::setLegalValue(*yParam, place.y);
+    parameters.setInGesture(params::korvaX, place.x);
+    parameters.setInGesture(params::korvaY, place.y);
     // A drag shows at once rather than on the next tick.
     if (basePlace() != shownBase)
         repaint();
@@ -249,10 +231,8 @@ void XyPadView::mouseDown(const juce::MouseEvent& e)
     // One gesture covers both parameters for the whole drag, so the host records it as one
     // movement.
     endGesture();
-    if (xParam != nullptr)
-        xParam->beginChangeGesture();
-    if (yParam != nullptr)
-        yParam->beginChangeGesture();
+    parameters.beginGesture(params::korvaX);
+    parameters.beginGesture(params::korvaY);
     inGesture = true;
     setFromPosition(e.position);
 }
@@ -272,34 +252,22 @@ void XyPadView::endGesture()
     if (!inGesture)
         return;
     inGesture = false;
-    if (xParam != nullptr)
-        xParam->endChangeGesture();
-    if (yParam != nullptr)
-        yParam->endChangeGesture();
+    parameters.endGesture(params::korvaX);
+    parameters.endGesture(params::korvaY);
 }
 
-void XyPadView::parameterChanged(const juce::String&, float)
+int readSoundingNotes(const kf::EditorSnapshot& snapshot, XyPadView::Dots& out)
 {
-    // Any thread (host automation on the audio thread, presets, a drag): a lock-free flag only.
-    baseMoved.store(true, std::memory_order_release);
-}
-
-int readSoundingNotes(const kf::FmSynth& synth, XyPadView::Dots& out)
-{
-    static_assert(std::atomic<float>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
-                  "the voices' display fields must be readable without a lock");
     int count = 0;
-    for (int slot = 0; slot < kf::FmSynth::kNumSlots && count < XyPadView::kMaxDots; ++slot)
+    for (const auto& slot : snapshot.slots)
     {
-        const auto& v = synth.voice(slot);
-        const int note = v.displayNote.load(std::memory_order_relaxed);
-        if (note < 0)
+        if (slot.note < 0 || count >= XyPadView::kMaxDots)
             continue;
         auto& d = out[static_cast<size_t>(count++)];
-        d.note = note;
-        d.x = v.displayX.load(std::memory_order_relaxed);
-        d.y = v.displayY.load(std::memory_order_relaxed);
-        d.velocity = v.displayVelocity.load(std::memory_order_relaxed);
+        d.note = slot.note;
+        d.x = slot.x;
+        d.y = slot.y;
+        d.velocity = slot.velocity;
     }
     return count;
 }

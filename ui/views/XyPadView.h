@@ -1,14 +1,11 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "plugin/EditorSnapshot.h"
+#include "ui/views/ParameterPort.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
-
-namespace kf
-{
-class FmSynth;
-}
 
 namespace kf::ui
 {
@@ -16,8 +13,9 @@ namespace kf::ui
 // The square pad of the KORVA page. Dragging on it sets the base place of the notes
 // (`korva_x` left/right, `korva_y` distance, higher is farther); it draws that place as a white
 // ring and every sounding note as a dot at its current place, with a fading trail while
-// HOLD MOVE is on. Message thread only; the panel's refresh hands it the notes every tick.
-class XyPadView : public juce::Component, private juce::AudioProcessorValueTreeState::Listener
+// HOLD MOVE is on. Message thread only; the panel's refresh hands it the notes every tick, and
+// it writes the base place through the panel's parameter port.
+class XyPadView : public juce::Component
 {
 public:
     static constexpr int kMaxDots = 20;     // one per voice slot
@@ -43,7 +41,7 @@ public:
 
     using Dots = std::array<Dot, kMaxDots>;
 
-    explicit XyPadView(juce::AudioProcessorValueTreeState& state);
+    explicit XyPadView(ParameterPort& parameters);
     ~XyPadView() override;
 
     // The notes of this tick (in voice-slot order, at most kMaxDots are taken) and whether
@@ -67,8 +65,7 @@ public:
     static juce::Colour noteColour(int velocity);
     static float dotRadius(int velocity);
 
-    // The place the ring shows: the current `korva_x` and `korva_y` values (0, 0.5 without
-    // the parameters).
+    // The place the ring shows: the current `korva_x` and `korva_y` values.
     juce::Point<float> basePlace() const;
 
     void paint(juce::Graphics& g) override;
@@ -77,20 +74,11 @@ public:
     void mouseUp(const juce::MouseEvent& e) override;
 
 private:
-    void parameterChanged(const juce::String& parameterId, float newValue) override;
     void setFromPosition(juce::Point<float> position);
     void endGesture();
     bool sameTrailPicture(const Trail& a, const Trail& b) const;
 
-    juce::AudioProcessorValueTreeState& state;
-    juce::RangedAudioParameter* xParam = nullptr;
-    juce::RangedAudioParameter* yParam = nullptr;
-    std::atomic<float>* xValue = nullptr;
-    std::atomic<float>* yValue = nullptr;
-    // Set by the parameter listener on whatever thread moved the base place (the audio thread
-    // under host automation, so nothing there may post a message or take a lock); the next
-    // tick looks at it.
-    std::atomic<bool> baseMoved{false};
+    ParameterPort& parameters;
 
     Dots dots{};
     int dotCount = 0;
@@ -102,9 +90,8 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(XyPadView)
 };
 
-// The voices of the synthesizer whose display note is 0 or more, in slot order, with their
-// published place, note and velocity. Reads the voices' display fields only (relaxed atomic
-// loads, never a lock); a torn read between fields moves a dot for one frame at most.
-int readSoundingNotes(const kf::FmSynth& synth, XyPadView::Dots& out);
+// The voice slots of a snapshot whose display note is 0 or more, in slot order, with their
+// published place, note and velocity.
+int readSoundingNotes(const kf::EditorSnapshot& snapshot, XyPadView::Dots& out);
 
 } // namespace kf::ui

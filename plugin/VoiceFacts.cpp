@@ -1,11 +1,10 @@
-#include "ui/panel/VoiceMirror.h"
+#include "plugin/VoiceFacts.h"
 
 #include "engine/AlgorithmTable.h"
-#include "state/Parameters.h"
 
 #include <algorithm>
 
-namespace kf::ui
+namespace kf
 {
 
 namespace
@@ -13,21 +12,21 @@ namespace
 
 constexpr int kMaxAlgorithm = AlgorithmTable::kNumAlgorithms - 1;
 
-int importedAlgorithmNumber(const VoiceParams& voice)
-{
-    return std::clamp<int>(voice[VoiceParams::algorithm], 0, kMaxAlgorithm) + 1;
-}
+static_assert(EditorSnapshot::kNumOperators == VoiceParams::kNumOps, "one entry per operator");
 
 } // namespace
 
-VoiceMirror mirrorVoice(const SynthSettings& s, const TypeVoices& typeVoices)
+EditorSnapshot::Voice voiceFacts(const SynthSettings& s, const TypeVoices& typeVoices)
 {
-    VoiceMirror m;
+    EditorSnapshot::Voice m;
     m.imported = s.importedVoice != nullptr;
     m.typeIndex = std::clamp(s.typeIndex, 0, kNumTypes - 1);
     const VoiceParams& voice = m.imported ? *s.importedVoice : typeVoices[static_cast<size_t>(m.typeIndex)];
     m.baseAlgorithm = m.imported ? static_cast<int>(voice[VoiceParams::algorithm])
                                  : typeTemplate(m.typeIndex).algorithm - 1;
+    m.typeAlgorithmNumber = typeTemplate(m.typeIndex).algorithm;
+    m.importedAlgorithmNumber =
+        m.imported ? std::clamp<int>(voice[VoiceParams::algorithm], 0, kMaxAlgorithm) + 1 : 0;
 
     const int override = s.algorithm;
     if (override >= 0 && override <= kMaxAlgorithm && override != m.baseAlgorithm)
@@ -54,22 +53,11 @@ VoiceMirror mirrorVoice(const SynthSettings& s, const TypeVoices& typeVoices)
     // levels, so it counts only while there is a modulator. CHARACTER then does nothing.
     m.characterFaded = m.imported || m.algorithmChanged;
     m.toneEnabled = m.characterFaded ? m.modAEnabled : true;
+
+    m.opOn = s.opOn;
+    m.opWave = s.opWave;
+    m.opFeedback = s.opFeedback;
     return m;
 }
 
-bool isCarrierOperator(int algorithm, int op)
-{
-    return AlgorithmTable::isCarrier(algorithm, VoiceParams::kNumOps - std::clamp(op, 1, VoiceParams::kNumOps));
-}
-
-juce::String algorithmSourceText(int shownType, const SynthSettings& s)
-{
-    if (shownType == -1)
-        return s.importedVoice != nullptr ? "DX7 VOICE: " + juce::String(importedAlgorithmNumber(*s.importedVoice))
-                                          : juce::String();
-    const int t = std::clamp(s.typeIndex, 0, kNumTypes - 1);
-    const int number = s.importedVoice != nullptr ? importedAlgorithmNumber(*s.importedVoice) : typeTemplate(t).algorithm;
-    return kf::params::typeNames()[t] + ": " + juce::String(number);
-}
-
-} // namespace kf::ui
+} // namespace kf

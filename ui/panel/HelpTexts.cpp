@@ -1,4 +1,4 @@
-#include "ui/controls/HelpTexts.h"
+#include "ui/panel/HelpTexts.h"
 
 #include <array>
 
@@ -7,18 +7,23 @@ namespace kf::ui
 namespace
 {
 
+using layout::Ctl;
+
+// A row without a second control.
+constexpr auto none = static_cast<Ctl>(-1);
+
 struct Row
 {
-    std::array<const char*, 2> ids; // the second one may be null
+    std::array<Ctl, 2> keys; // the second one may be `none`
     const char* english;
-    const char* japanese;            // UTF-8
+    const char* japanese;    // UTF-8
 };
 
 // u8 literals are char8_t from C++20 on; the table reads every text through a plain char pointer.
 template <typename E, typename J>
-Row row(std::array<const char*, 2> ids, const E* english, const J* japanese)
+Row row(std::array<Ctl, 2> keys, const E* english, const J* japanese)
 {
-    return {ids, reinterpret_cast<const char*>(english), reinterpret_cast<const char*>(japanese)};
+    return {keys, reinterpret_cast<const char*>(english), reinterpret_cast<const char*>(japanese)};
 }
 
 // English and Japanese side by side: one short plain sentence each, control names kept in Latin
@@ -26,125 +31,125 @@ Row row(std::array<const char*, 2> ids, const E* english, const J* japanese)
 const std::array<Row, 60>& table()
 {
     static const std::array<Row, 60> rows{{
-    row({"type-epiano", nullptr}, "E.PIANO is an electric piano",
+    row({Ctl::typeEpiano, none}, "E.PIANO is an electric piano",
         u8"E.PIANO はエレクトリックピアノです"),
-    row({"type-bell", nullptr}, "BELL is a bell that strikes bright and rings round",
+    row({Ctl::typeBell, none}, "BELL is a bell that strikes bright and rings round",
         u8"BELL は金属的に鳴って丸く残るベルです"),
-    row({"type-bass", nullptr}, "BASS is a solid low end",
+    row({Ctl::typeBass, none}, "BASS is a solid low end",
         u8"BASS は芯のある低音です"),
-    row({"type-pad", nullptr}, "PAD is a slow, thick sound for chords",
+    row({Ctl::typePad, none}, "PAD is a slow, thick sound for chords",
         u8"PAD はコード向きの、ゆっくり立ち上がる厚い音です"),
-    row({"type-organ", nullptr}, "ORGAN is an organ of stacked drawbars",
+    row({Ctl::typeOrgan, none}, "ORGAN is an organ of stacked drawbars",
         u8"ORGAN はドローバーを重ねたオルガンです"),
-    row({"type-brass", nullptr}, "BRASS is brass that brightens as it starts",
+    row({Ctl::typeBrass, none}, "BRASS is brass that brightens as it starts",
         u8"BRASS は吹き始めに明るくなるブラスです"),
-    row({"type-mallet", nullptr}, "MALLET is a tuned percussion",
+    row({Ctl::typeMallet, none}, "MALLET is a tuned percussion",
         u8"MALLET は音程のある打楽器です"),
-    row({"type-clav", nullptr}, "CLAV is a struck-string clav: short and hard",
+    row({Ctl::typeClav, none}, "CLAV is a struck-string clav: short and hard",
         u8"CLAV は弦を叩く鍵盤のクラビです。短く切れる硬い音"),
-    row({"tab-korva", nullptr}, "Where the notes sit and how they move",
+    row({Ctl::tabKorva, none}, "Where the notes sit and how they move",
         u8"定位と動きの設定です"),
-    row({"tab-edit", nullptr}, "Modulation, envelopes, LFO and algorithm in detail",
+    row({Ctl::tabEdit, none}, "Modulation, envelopes, LFO and algorithm in detail",
         u8"モジュレーション・エンベロープ・LFO・アルゴリズムを細かく変えます"),
-    row({"edit-page-op", nullptr}, "The modulation and envelope page",
+    row({Ctl::editPageOp, none}, "The modulation and envelope page",
         u8"モジュレーションとエンベロープのページです"),
-    row({"edit-page-lfo", nullptr}, "The LFO page",
+    row({Ctl::editPageLfo, none}, "The LFO page",
         u8"LFO のページです"),
-    row({"edit-page-alg", nullptr}, "The algorithm, and each operator's waveform and feedback",
+    row({Ctl::editPageAlg, none}, "The algorithm, and each operator's waveform and feedback",
         u8"アルゴリズムと、各オペレーターの波形とフィードバックのページです"),
-    row({"alg-prev", "alg-next"}, "Steps to the previous / next algorithm. Press the TYPE again to go back to its own",
+    row({Ctl::algPrev, Ctl::algNext}, "Steps to the previous / next algorithm. Press the TYPE again to go back to its own",
         u8"アルゴリズムを 1 つ前・次の番号に変えます。TYPE を押し直すと TYPE のアルゴリズムに戻ります"),
-    row({"alg-number", nullptr}, "The algorithm now played. On a number other than the TYPE's, CHARACTER has no effect",
+    row({Ctl::algNumber, none}, "The algorithm now played. On a number other than the TYPE's, CHARACTER has no effect",
         u8"いま鳴っているアルゴリズムです。TYPE と違う番号では CHARACTER が効きません"),
-    row({"alg-diagram", nullptr}, "The bottom row are carriers, the upper ones modulators. Click a box to select it, its lamp to turn it on or off",
+    row({Ctl::algDiagram, none}, "The bottom row are carriers, the upper ones modulators. Click a box to select it, its lamp to turn it on or off",
         u8"下の段がキャリア、上の段がモジュレーターです。四角を押すと選び、左上のランプでオン・オフ"),
-    row({"op-wave", "op-wave-view"}, "The selected operator's waveform. Anything but SINE changes the overtones. NOISE is noise; PITCHED NOISE is noise at the pitch",
+    row({Ctl::opWave, Ctl::opWaveView}, "The selected operator's waveform. Anything but SINE changes the overtones. NOISE is noise; PITCHED NOISE is noise at the pitch",
         u8"選んだオペレーターの波形です。SINE 以外では倍音が変わります。NOISE はノイズ、PITCHED NOISE は音程のあるノイズです"),
-    row({"op-pos", nullptr}, "Changes the selected operator's modulation with the note's left / right place: brighter right, rounder left. No effect on a carrier",
+    row({Ctl::opPos, none}, "Changes the selected operator's modulation with the note's left / right place: brighter right, rounder left. No effect on a carrier",
         u8"選んだオペレーターの変調を、音の左右の位置で変えます。右ほど明るく、左ほど丸く。キャリアには効きません"),
-    row({"op-fb", nullptr}, "The selected operator's feedback on itself: higher is grittier, 6 and 7 come close to noise",
+    row({Ctl::opFb, none}, "The selected operator's feedback on itself: higher is grittier, 6 and 7 come close to noise",
         u8"選んだオペレーターの自己フィードバックです。上げるほどざらつき、6 と 7 はノイズに近くなります"),
-    row({"xy-pad", nullptr}, "The base place: left/right and distance (higher is farther). Dots: the notes sounding, whiter when soft, bluer when hard",
+    row({Ctl::xyPad, none}, "The base place: left/right and distance (higher is farther). Dots: the notes sounding, whiter when soft, bluer when hard",
         u8"基準の定位です。左右と奥行き（上ほど遠い）。点は鳴っている音で、弱いほど白、強いほど青"),
-    row({"xy-reset", nullptr}, "Puts the base place back in the middle",
+    row({Ctl::xyReset, none}, "Puts the base place back in the middle",
         u8"基準の定位を中央に戻します"),
-    row({"note-center", nullptr}, "Every note plays at the base place",
+    row({Ctl::noteCenter, none}, "Every note plays at the base place",
         u8"すべての音を基準の定位で鳴らします"),
-    row({"note-pitch", nullptr}, "Low notes go left, high notes right. Spread: WIDTH",
+    row({Ctl::notePitch, none}, "Low notes go left, high notes right. Spread: WIDTH",
         u8"低い音は左、高い音は右に置きます。広がりは WIDTH"),
-    row({"note-spread", nullptr}, "Notes held together spread out. Spread: WIDTH",
+    row({Ctl::noteSpread, none}, "Notes held together spread out. Spread: WIDTH",
         u8"同時に押さえた音を左右に広げます。広がりは WIDTH"),
-    row({"note-alt", nullptr}, "Each note goes to the other side",
+    row({Ctl::noteAlt, none}, "Each note goes to the other side",
         u8"音ごとに反対側へ置きます"),
-    row({"note-scatter", nullptr}, "Each note lands in a random place",
+    row({Ctl::noteScatter, none}, "Each note lands in a random place",
         u8"音ごとにランダムな位置へ置きます"),
-    row({"move-off", nullptr}, "Held notes stay where they are",
+    row({Ctl::moveOff, none}, "Held notes stay where they are",
         u8"伸ばしている音は動きません"),
-    row({"move-mode", nullptr}, "How held notes move",
+    row({Ctl::moveMode, none}, "How held notes move",
         u8"伸ばしている音の動き方です。"),
-    row({"rate-note", nullptr}, "How long one cycle takes (RISE: the time to open)",
+    row({Ctl::rateNote, none}, "How long one cycle takes (RISE: the time to open)",
         u8"1 周にかかる長さです（RISE では開くまでの時間）"),
-    row({"rate-sync", nullptr}, "On: syncs to the DAW's tempo. Off: counts at 120 BPM",
+    row({Ctl::rateSync, none}, "On: syncs to the DAW's tempo. Off: counts at 120 BPM",
         u8"オンで DAW のテンポに同期します。オフでは 120 BPM として数えます"),
-    row({"depth", nullptr}, "Depth of the motion",
+    row({Ctl::depth, none}, "Depth of the motion",
         u8"動きの深さです"),
-    row({"link-together", nullptr}, "All notes move together",
+    row({Ctl::linkTogether, none}, "All notes move together",
         u8"すべての音が一緒に動きます"),
-    row({"link-each", nullptr}, "Each note follows the one before, a step behind",
+    row({Ctl::linkEach, none}, "Each note follows the one before, a step behind",
         u8"音ごとに、前の音を一歩遅れて追いかけます"),
-    row({"knob-tone", nullptr}, "Brightness. Higher is brighter and more metallic",
+    row({Ctl::knobTone, none}, "Brightness. Higher is brighter and more metallic",
         u8"明るさです。上げるほど明るく、金属的になります"),
-    row({"knob-length", nullptr}, "Attack and release length. 50 is each TYPE's standard",
+    row({Ctl::knobLength, none}, "Attack and release length. 50 is each TYPE's standard",
         u8"アタックとリリースの長さです。50 が TYPE の標準"),
-    row({"knob-character", nullptr}, "Changes each TYPE's own trait: E.PIANO the metallic strike, BELL the ring length, PAD the chorus and so on",
+    row({Ctl::knobCharacter, none}, "Changes each TYPE's own trait: E.PIANO the metallic strike, BELL the ring length, PAD the chorus and so on",
         u8"TYPE ごとの個性を変えます。E.PIANO は金属的なアタック、BELL は響きの長さ、PAD はコーラスなど"),
-    row({"knob-space", nullptr}, "Delay amount. 0: none",
+    row({Ctl::knobSpace, none}, "Delay amount. 0: none",
         u8"ディレイの量です。0 でなし"),
-    row({"knob-width", nullptr}, "Stereo width. No effect with CENTER",
+    row({Ctl::knobWidth, none}, "Stereo width. No effect with CENTER",
         u8"ステレオの広がりです。CENTER では効きません"),
-    row({"knob-split", nullptr}, "Spreads the parts of each note left and right",
+    row({Ctl::knobSplit, none}, "Spreads the parts of each note left and right",
         u8"音の各成分を左右に広げます"),
-    row({"edit-a-ratio", nullptr}, "MOD A's ratio: how metallic the tone is",
+    row({Ctl::editARatio, none}, "MOD A's ratio: how metallic the tone is",
         u8"MOD A のレシオです。音の金属っぽさが変わります"),
-    row({"edit-a-amount", nullptr}, "MOD A's amount: higher is brighter",
+    row({Ctl::editAAmount, none}, "MOD A's amount: higher is brighter",
         u8"MOD A の量です。上げるほど明るくなります"),
-    row({"edit-b-ratio", nullptr}, "MOD B's ratio. Dimmed when this TYPE has none",
+    row({Ctl::editBRatio, none}, "MOD B's ratio. Dimmed when this TYPE has none",
         u8"MOD B のレシオです。この TYPE に無いときは暗く表示します"),
-    row({"edit-b-amount", nullptr}, "MOD B's amount. Dimmed when this TYPE has none",
+    row({Ctl::editBAmount, none}, "MOD B's amount. Dimmed when this TYPE has none",
         u8"MOD B の量です。この TYPE に無いときは暗く表示します"),
-    row({"edit-feedback", nullptr}, "Feedback: higher is grittier",
+    row({Ctl::editFeedback, none}, "Feedback: higher is grittier",
         u8"フィードバックです。上げるほどざらつきます"),
-    row({"edit-mod-attack", nullptr}, "The modulation's attack time",
+    row({Ctl::editModAttack, none}, "The modulation's attack time",
         u8"モジュレーションのアタックタイムです"),
-    row({"edit-mod-decay", nullptr}, "The modulation's decay time",
+    row({Ctl::editModDecay, none}, "The modulation's decay time",
         u8"モジュレーションのディケイタイムです"),
-    row({"edit-attack", nullptr}, "Attack time",
+    row({Ctl::editAttack, none}, "Attack time",
         u8"アタックタイムです"),
-    row({"edit-sustain", nullptr}, "Sustain level: what remains while the key is held",
+    row({Ctl::editSustain, none}, "Sustain level: what remains while the key is held",
         u8"サステインレベルです。鍵盤を押している間に残る音量"),
-    row({"edit-release", nullptr}, "Release time: the tail after the key is let go",
+    row({Ctl::editRelease, none}, "Release time: the tail after the key is let go",
         u8"リリースタイムです。鍵盤を離したあとの余韻"),
-    row({"lfo-rate", nullptr}, "LFO speed. With SYNC: a note length",
+    row({Ctl::lfoRate, none}, "LFO speed. With SYNC: a note length",
         u8"LFO の速さです。SYNC では音符の長さ"),
-    row({"lfo-vibrato", nullptr}, "Vibrato depth",
+    row({Ctl::lfoVibrato, none}, "Vibrato depth",
         u8"ビブラートの深さです"),
-    row({"lfo-timbre", nullptr}, "LFO depth on the tone (the modulation amount)",
+    row({Ctl::lfoTimbre, none}, "LFO depth on the tone (the modulation amount)",
         u8"音色にかかる LFO の深さです（モジュレーションの量）"),
-    row({"lfo-delay", nullptr}, "Time from the note until the LFO starts",
+    row({Ctl::lfoDelay, none}, "Time from the note until the LFO starts",
         u8"音が鳴ってから LFO が始まるまでの時間です"),
-    row({"lfo-sync", nullptr}, "On: syncs to the DAW's tempo",
+    row({Ctl::lfoSync, none}, "On: syncs to the DAW's tempo",
         u8"オンで DAW のテンポに同期します"),
-    row({"out-meter", nullptr}, "Output level. Turn OUT down so it does not clip",
+    row({Ctl::outMeter, none}, "Output level. Turn OUT down so it does not clip",
         u8"出力レベルです。クリップしないように OUT で下げます"),
-    row({"out", nullptr}, "Output level",
+    row({Ctl::out, none}, "Output level",
         u8"出力レベルです"),
-    row({"preset-bar", nullptr}, "Click the name for the list and loading",
+    row({Ctl::presetBar, none}, "Click the name for the list and loading",
         u8"名前を押すと一覧と読み込み。"),
-    row({"ui-size", nullptr}, "Window size",
+    row({Ctl::uiSize, none}, "Window size",
         u8"画面の大きさです"),
-    row({"manual", nullptr}, "Open this plug-in's manual on the official site in your browser",
+    row({Ctl::manual, none}, "Open this plug-in's manual on the official site in your browser",
         u8"このプラグインのマニュアル（公式サイト）をブラウザで開く"),
-    row({"feedback", nullptr}, "Open the form for feedback, bug reports and requests in your browser",
+    row({Ctl::feedback, none}, "Open the form for feedback, bug reports and requests in your browser",
         u8"感想・不具合・要望を送るフォームをブラウザで開く"),
     }};
     return rows;
@@ -152,15 +157,19 @@ const std::array<Row, 60>& table()
 
 } // namespace
 
-juce::String helpText(const juce::String& id, bool english)
+juce::String helpText(Ctl key, bool english)
 {
-    if (id.isEmpty())
-        return {};
     for (const auto& r : table())
-        for (const char* rowId : r.ids)
-            if (rowId != nullptr && id == rowId)
+        for (const Ctl rowKey : r.keys)
+            if (rowKey == key)
                 return juce::String::fromUTF8(english ? r.english : r.japanese);
     return {};
+}
+
+juce::String helpText(const juce::String& id, bool english)
+{
+    const auto* c = layout::find(id);
+    return c != nullptr ? helpText(c->key, english) : juce::String();
 }
 
 juce::String defaultHelpText(bool english)
@@ -174,16 +183,6 @@ juce::String motionPrompt(bool english)
 {
     return english ? juce::String("Choose a motion")
                    : juce::String::fromUTF8(reinterpret_cast<const char*>(u8"動き方を選ぶ"));
-}
-
-juce::StringArray helpTextIds()
-{
-    juce::StringArray ids;
-    for (const auto& r : table())
-        for (const char* rowId : r.ids)
-            if (rowId != nullptr)
-                ids.add(rowId);
-    return ids;
 }
 
 } // namespace kf::ui
