@@ -22,7 +22,7 @@ using namespace kf::test;
 namespace theme = TavemarkTheme;
 
 constexpr float pi = juce::MathConstants<float>::pi;
-const juce::Colour lime{0xffc5f636u};  // style 0: the palette's lime
+const juce::Colour lime{0xffc5f536u};  // style 0 (the knobs' lime)
 const juce::Colour slate{0xff94a3b8u}; // style 3, the OUT knob
 
 // The angle of a value on the 270° travel from 225° clockwise from 12 o'clock.

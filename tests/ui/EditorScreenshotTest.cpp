@@ -21,6 +21,7 @@ using kf::test::countPixels;
 const char* const pageNames[] = {"korva", "op", "lfo", "alg"};
 
 const juce::Colour lime{0xffc5f636u};
+const juce::Colour knobLime{0xffc5f536u}; // the lime of the knobs' first style
 const juce::Colour cyan{0xff36d6e7u};
 const juce::Colour blue{0xff378addu};
 
@@ -113,7 +114,7 @@ TEST_P(EditorScreenshots, EveryPageMatchesTheLayoutTable)
         EXPECT_GT(countPixels(image, scaled({28, 132, 102, 2}, s), cyan, 40), 40);
         EXPECT_EQ(countPixels(image, scaled({136, 132, 102, 2}, s), cyan, 40), 0);
         // The TONE knob's lime value arc (TONE 50: the arc runs from the start to 12 o'clock).
-        EXPECT_GT(countPixels(image, scaled({274, 408, 40, 40}, s), lime, 30), 20);
+        EXPECT_GT(countPixels(image, scaled({274, 408, 40, 40}, s), knobLime, 30), 20);
 
         if (page == layout::pageKorva)
         {

@@ -150,7 +150,7 @@ TEST_F(InfoBarTest, DefaultTextFirstThenTheHoveredControl)
         auto bar = makeBar(english);
         const auto first = renderComponent(*bar); // the first paint shows the default text
         EXPECT_EQ(bar->getDisplayedText(), kf::ui::defaultHelpText(english));
-        EXPECT_TRUE(near(first.getPixelAt(14, 18), theme::accentLime, 6)); // the dot
+        EXPECT_TRUE(near(first.getPixelAt(14, 18), theme::knobLime, 6)); // the dot
         EXPECT_GT(countPixels(first, bar->textArea(), juce::Colour(0xffa6a4a4u), 30), 40);
 
         bar->setHoverId("knob-tone");

@@ -77,7 +77,7 @@ void InfoBar::paint(juce::Graphics& g)
     if (displayedText.isEmpty())
         updateText();
 
-    g.setColour(TavemarkTheme::accentLime);
+    g.setColour(TavemarkTheme::knobLime);
     g.fillEllipse(11.0f, (float) getHeight() * 0.5f - 3.0f, 6.0f, 6.0f);
 
     g.setColour(TavemarkTheme::infoText);

@@ -40,7 +40,7 @@ TavemarkKnob::~TavemarkKnob()
 juce::Colour TavemarkKnob::styleAccent(int style)
 {
     namespace theme = TavemarkTheme;
-    static const juce::Colour accents[styleCount] = {theme::accentLime,   theme::accentOrange, theme::accentCyan,
+    static const juce::Colour accents[styleCount] = {theme::knobLime,     theme::accentOrange, theme::accentCyan,
                                                      theme::accentSlate,  theme::accentViolet, theme::accentTeal,
                                                      theme::idleGrey};
     return accents[juce::jlimit(0, styleCount - 1, style)];

@@ -22,6 +22,9 @@ inline const juce::Colour accentBlue{0xff378addu};   // brand, header line, link
 inline const juce::Colour accentCyan{0xff36d6e7u};   // SPATIAL captions and controls
 inline const juce::Colour wellEdge{0xff2d353fu};     // outline of wells and value boxes
 inline const juce::Colour accentLime{0xffc5f636u};   // SOUND and EDIT captions and controls
+// The lime of the knobs' first style and of the info strip's dot: one step less green than the
+// palette's lime, as the knob styles and the info strip were drawn from the first release on.
+inline const juce::Colour knobLime{0xffc5f536u};
 inline const juce::Colour controlEdge{0xff3c4a5cu};  // outline of idle toggle buttons
 inline const juce::Colour menuFill{0xff0d1218u};     // popup menu background
 inline const juce::Colour menuEdge{0xff2a2e33u};     // combo-box outline, menu separators
