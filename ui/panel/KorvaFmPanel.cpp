@@ -291,7 +291,7 @@ void KorvaFmPanel::setUpCombos()
 {
     rateNote.setComponentID("rate-note");
     rateNote.addItemList(params::moveRateNames(), 1);
-    rateAttachment = std::make_unique<Apvts::ComboBoxAttachment>(state, paramId(params::moveNote), rateNote);
+    rateAttachment = std::make_unique<Apvts::ComboBoxAttachment>(state, paramId(params::moveRate), rateNote);
 
     opWave.setComponentID("op-wave");
     opWave.addItemList(params::waveNames(), 1);
@@ -412,7 +412,7 @@ void KorvaFmPanel::selectOperator(int op)
     feedbackAttachment =
         std::make_unique<Apvts::SliderAttachment>(state, paramId(params::opIndex(n, params::opFb)), opFeedback);
     placeAttachment =
-        std::make_unique<Apvts::SliderAttachment>(state, paramId(params::opIndex(n, params::opPos)), opPlace);
+        std::make_unique<Apvts::SliderAttachment>(state, paramId(params::opIndex(n, params::opPlace)), opPlace);
     opFeedback.valueFormatter = kf::ui::knobtext::integer;
     opPlace.valueFormatter = kf::ui::knobtext::integer;
     opFeedback.refreshValueText();
