@@ -27,12 +27,12 @@ public:
     // What the pool decides for a starting note.
     struct Start
     {
-        int key = 60;              // received key (before any transpose), also the display note
-        int velocity = 0;          // 0..127
+        int key = 60;                 // received key (before any transpose), also the display note
+        int velocity = 0;             // 0..127
         std::int64_t startNumber = 0; // the pool's count of note starts: smaller is older
-        int startIndex = 0;        // other held notes at note start
+        int startIndex = 0;           // other held notes at note start
         std::int64_t motionTime0 = 0; // the phrase clock at note start
-        Place offset;              // NOTE KORVA offset, fixed for the note's life
+        Place offset;                 // NOTE KORVA offset, fixed for the note's life
     };
 
     // Display fields for the editor: written by the voice once per block, read without locks.
@@ -73,6 +73,7 @@ public:
     std::int64_t getMotionTime0() const { return motionTime0; }
     int getFadeLength() const { return fadeLength; }
 
+    // A released note ends after this many quiet engine blocks.
     static constexpr int kQuietBlocksToEnd = 4;
     // Rendered blocks wait in a short queue until the pool has mixed them: the current block
     // and blocks rendered ahead of it.

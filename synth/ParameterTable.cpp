@@ -19,9 +19,10 @@ constexpr bool itemIsWave(OpWave wave, std::string_view name)
 static_assert(std::size(kWaveItems) == kNumOpWaves && itemIsWave(OpWave::sine, "SINE") &&
                   itemIsWave(OpWave::halfSine, "HALF SINE") && itemIsWave(OpWave::absSine, "ABS SINE") &&
                   itemIsWave(OpWave::quarterSine, "QUARTER SINE") && itemIsWave(OpWave::sine2x, "SINE 2X") &&
-                  itemIsWave(OpWave::halfSine2x, "HALF SINE 2X") && itemIsWave(OpWave::absSine2x, "ABS SINE 2X") &&
-                  itemIsWave(OpWave::quarterSine2x, "QUARTER SINE 2X") && itemIsWave(OpWave::noise, "NOISE") &&
-                  itemIsWave(OpWave::pitchedNoise, "PITCHED NOISE"),
+                  itemIsWave(OpWave::halfSine2x, "HALF SINE 2X") &&
+                  itemIsWave(OpWave::absSine2x, "ABS SINE 2X") &&
+                  itemIsWave(OpWave::quarterSine2x, "QUARTER SINE 2X") &&
+                  itemIsWave(OpWave::noise, "NOISE") && itemIsWave(OpWave::pitchedNoise, "PITCHED NOISE"),
               "the WAVE items name the engine's waves, in their order");
 
 // ALGORITHM: item 0 keeps the sound's own algorithm, item n (1..32) is the engine's algorithm n - 1.

@@ -63,7 +63,10 @@ enum OpParam : int
 static_assert(firstOp + kNumOperators * kNumOpParams == count, "four parameters per operator close the list");
 
 // Index of operator parameter `which` of operator `op` (1..6).
-constexpr int opIndex(int op, OpParam which) { return firstOp + (op - 1) * kNumOpParams + which; }
+constexpr int opIndex(int op, OpParam which)
+{
+    return firstOp + (op - 1) * kNumOpParams + which;
+}
 
 // The item lists of the choice parameters, and the note values a synced LFO steps through (a
 // display list, not a parameter). The players' saved choices are indices into these lists, so
@@ -78,9 +81,9 @@ inline constexpr std::string_view kMoveRateItems[] = {"1/4", "1/2", "1 BAR", "2 
 inline constexpr std::string_view kAlgorithmItems[] = {
     "TYPE", "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10", "11", "12", "13", "14", "15", "16",
     "17",   "18", "19", "20", "21", "22", "23", "24", "25", "26", "27", "28", "29", "30", "31", "32"};
-inline constexpr std::string_view kWaveItems[] = {"SINE",         "HALF SINE",   "ABS SINE",        "QUARTER SINE",
-                                                  "SINE 2X",      "HALF SINE 2X", "ABS SINE 2X",    "QUARTER SINE 2X",
-                                                  "NOISE",        "PITCHED NOISE"};
+inline constexpr std::string_view kWaveItems[] = {"SINE",    "HALF SINE",    "ABS SINE",    "QUARTER SINE",
+                                                  "SINE 2X", "HALF SINE 2X", "ABS SINE 2X", "QUARTER SINE 2X",
+                                                  "NOISE",   "PITCHED NOISE"};
 inline constexpr std::string_view kLfoSyncItems[] = {"1/16", "1/8", "1/4", "1/2", "1 BAR", "2 BARS"};
 
 // A list of items as the table holds it.
@@ -100,7 +103,8 @@ template <std::size_t N> constexpr ItemList itemsOf(const std::string_view (&lis
 }
 
 // Item `i` of `list` is `name`: for the compile-time checks of the enums that name choices.
-template <std::size_t N> constexpr bool itemIs(const std::string_view (&list)[N], int i, std::string_view name)
+template <std::size_t N>
+constexpr bool itemIs(const std::string_view (&list)[N], int i, std::string_view name)
 {
     return i >= 0 && static_cast<std::size_t>(i) < N && list[i] == name;
 }
@@ -127,16 +131,16 @@ struct Parameter
     constexpr int numItems() const { return items.size; }
 };
 
-constexpr Parameter knob(Index i, std::string_view id, std::string_view name, float start, float end, float def,
-                         std::string_view unit = {}, float step = 0.0f)
+constexpr Parameter knob(Index i, std::string_view id, std::string_view name, float start, float end,
+                         float def, std::string_view unit = {}, float step = 0.0f)
 {
     return {i, id, name, Kind::knob, start, end, step, def, {}, unit};
 }
 
 constexpr Parameter choice(Index i, std::string_view id, std::string_view name, ItemList items, int def)
 {
-    return {i, id, name, Kind::choice, 0.0f, static_cast<float>(items.size - 1), 1.0f, static_cast<float>(def),
-            items, {}};
+    const float last = static_cast<float>(items.size - 1);
+    return {i, id, name, Kind::choice, 0.0f, last, 1.0f, static_cast<float>(def), items, {}};
 }
 
 constexpr Parameter toggle(Index i, std::string_view id, std::string_view name, bool def)
@@ -221,7 +225,10 @@ inline constexpr Parameter kParameters[count] = {
     opPlaceParameter(6, "op6_pos", "OP6 PLACE"),
 };
 
-constexpr const Parameter& parameter(int index) { return kParameters[index]; }
+constexpr const Parameter& parameter(int index)
+{
+    return kParameters[index];
+}
 
 // Every row sits at its own index: the enum, the host order and the table agree.
 constexpr bool rowsInIndexOrder()
@@ -243,8 +250,14 @@ inline int choiceIndex(float raw, int numItems)
 }
 
 // The choice of parameter `index` (a choice parameter) for a raw value.
-inline int choiceOf(Index index, float raw) { return choiceIndex(raw, parameter(index).numItems()); }
+inline int choiceOf(Index index, float raw)
+{
+    return choiceIndex(raw, parameter(index).numItems());
+}
 
-inline bool isOn(float raw) { return raw > 0.5f; }
+inline bool isOn(float raw)
+{
+    return raw > 0.5f;
+}
 
 } // namespace kf::params

@@ -25,9 +25,15 @@ TEST(FrameworkEquivalence, RandomGivesTheFrameworksSequences)
             // the three kinds of draw interleaved, as the placement code mixes floats and coins
             switch (i % 3)
             {
-            case 0: ASSERT_EQ(ours.nextFloat(), theirs.nextFloat()) << "seed " << seed << " step " << i; break;
-            case 1: ASSERT_EQ(ours.nextBool(), theirs.nextBool()) << "seed " << seed << " step " << i; break;
-            default: ASSERT_EQ(ours.nextInt(), theirs.nextInt()) << "seed " << seed << " step " << i; break;
+            case 0:
+                ASSERT_EQ(ours.nextFloat(), theirs.nextFloat()) << "seed " << seed << " step " << i;
+                break;
+            case 1:
+                ASSERT_EQ(ours.nextBool(), theirs.nextBool()) << "seed " << seed << " step " << i;
+                break;
+            default:
+                ASSERT_EQ(ours.nextInt(), theirs.nextInt()) << "seed " << seed << " step " << i;
+                break;
             }
         }
         ours.setSeed(seed + 1);
@@ -42,17 +48,23 @@ TEST(FrameworkEquivalence, LinearSmoothedValueGlidesLikeTheFrameworks)
     // jump, glides, a new target mid-glide, the same target again, a new length, a zero length.
     struct Step
     {
-        enum Kind { reset, jump, target, next } kind;
+        enum Kind
+        {
+            reset,
+            jump,
+            target,
+            next
+        } kind;
         float value;
         int count; // samples for `next`, steps for `reset`
     };
     const Step steps[] = {
-        {Step::reset, 0.0f, 960},     {Step::jump, 0.0630957f, 0}, {Step::next, 0.0f, 10},
-        {Step::target, 1.0f, 0},      {Step::next, 0.0f, 500},     {Step::target, 1.9952623f, 0},
-        {Step::target, 1.9952623f, 0}, {Step::next, 0.0f, 1000},   {Step::reset, 0.0f, 3840},
-        {Step::target, 18000.0f, 0},  {Step::next, 0.0f, 100},     {Step::target, 17000.0f, 0},
-        {Step::next, 0.0f, 4000},     {Step::reset, 0.0f, 0},      {Step::target, 0.25f, 0},
-        {Step::next, 0.0f, 3},        {Step::reset, 0.0f, 7},      {Step::target, -3.0f, 0},
+        {Step::reset, 0.0f, 960},      {Step::jump, 0.0630957f, 0}, {Step::next, 0.0f, 10},
+        {Step::target, 1.0f, 0},       {Step::next, 0.0f, 500},     {Step::target, 1.9952623f, 0},
+        {Step::target, 1.9952623f, 0}, {Step::next, 0.0f, 1000},    {Step::reset, 0.0f, 3840},
+        {Step::target, 18000.0f, 0},   {Step::next, 0.0f, 100},     {Step::target, 17000.0f, 0},
+        {Step::next, 0.0f, 4000},      {Step::reset, 0.0f, 0},      {Step::target, 0.25f, 0},
+        {Step::next, 0.0f, 3},         {Step::reset, 0.0f, 7},      {Step::target, -3.0f, 0},
         {Step::next, 0.0f, 9},
     };
     kf::LinearSmoothedValue ours(1.0f);
@@ -62,9 +74,18 @@ TEST(FrameworkEquivalence, LinearSmoothedValueGlidesLikeTheFrameworks)
     {
         switch (s.kind)
         {
-        case Step::reset: ours.reset(s.count); theirs.reset(s.count); break;
-        case Step::jump: ours.setCurrentAndTargetValue(s.value); theirs.setCurrentAndTargetValue(s.value); break;
-        case Step::target: ours.setTargetValue(s.value); theirs.setTargetValue(s.value); break;
+        case Step::reset:
+            ours.reset(s.count);
+            theirs.reset(s.count);
+            break;
+        case Step::jump:
+            ours.setCurrentAndTargetValue(s.value);
+            theirs.setCurrentAndTargetValue(s.value);
+            break;
+        case Step::target:
+            ours.setTargetValue(s.value);
+            theirs.setTargetValue(s.value);
+            break;
         case Step::next:
             for (int i = 0; i < s.count; ++i)
             {

@@ -32,7 +32,8 @@ TEST(ParameterTable, IdsAreUniqueAndDefaultsLegal)
             EXPECT_GE(p.numItems(), 2);
             EXPECT_EQ(p.start, 0.0f);
             EXPECT_EQ(p.end, static_cast<float>(p.numItems() - 1));
-            EXPECT_EQ(p.defaultValue, static_cast<float>(static_cast<int>(p.defaultValue))) << "an item's index";
+            EXPECT_EQ(p.defaultValue, static_cast<float>(static_cast<int>(p.defaultValue)))
+                << "an item's index";
             break;
         case Kind::toggle:
             EXPECT_EQ(p.numItems(), 0);
@@ -42,7 +43,8 @@ TEST(ParameterTable, IdsAreUniqueAndDefaultsLegal)
             EXPECT_EQ(p.numItems(), 0);
             if (p.step > 0.0f)
             {
-                EXPECT_EQ(p.defaultValue, p.start + p.step * static_cast<int>((p.defaultValue - p.start) / p.step));
+                EXPECT_EQ(p.defaultValue,
+                          p.start + p.step * static_cast<int>((p.defaultValue - p.start) / p.step));
             }
             break;
         }

@@ -14,7 +14,8 @@ class StereoBuffer
 {
 public:
     explicit StereoBuffer(int numSamples)
-        : data{std::vector<float>(static_cast<size_t>(numSamples)), std::vector<float>(static_cast<size_t>(numSamples))},
+        : data{std::vector<float>(static_cast<size_t>(numSamples)),
+               std::vector<float>(static_cast<size_t>(numSamples))},
           pointers{data[0].data(), data[1].data()}
     {
     }
