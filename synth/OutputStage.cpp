@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace kf
 {
@@ -12,20 +14,22 @@ constexpr double kGainRampSeconds = 0.02;
 constexpr double kLimiterReleaseSeconds = 0.05;
 constexpr double kMeterFallSeconds = 0.3; // 60 dB per 0.3 s
 
-// The largest magnitude among the samples, as the extremes give it: max(|min|, |max|), 0 for
-// none. (A NaN never reaches the meter: the guard before it has cleared such a block.)
+// The largest magnitude among the samples, 0 for none. A magnitude's bits (the sign bit
+// cleared) order as the magnitudes do, so the largest is found as a whole-number maximum,
+// which the compiler vectorises. (A NaN never reaches the meter: the guard before it has
+// cleared such a block.)
 float magnitude(const float* samples, int numSamples)
 {
-    if (numSamples <= 0)
-        return 0.0f;
-    float lo = samples[0];
-    float hi = samples[0];
-    for (int i = 1; i < numSamples; ++i)
+    std::int32_t largest = 0;
+    for (int i = 0; i < numSamples; ++i)
     {
-        lo = std::min(lo, samples[i]);
-        hi = std::max(hi, samples[i]);
+        std::int32_t bits = 0;
+        std::memcpy(&bits, samples + i, sizeof bits);
+        largest = std::max(largest, bits & 0x7FFFFFFF);
     }
-    return std::max(std::abs(lo), std::abs(hi));
+    float result = 0.0f;
+    std::memcpy(&result, &largest, sizeof result);
+    return result;
 }
 } // namespace
 

@@ -107,7 +107,8 @@ void SpaceEcho::setParameters(float space, double bpm)
     firstBlock = false;
 }
 
-float SpaceEcho::readLine(const std::vector<float>& line, float d) const
+// Inline: four reads per sample, so the call would cost as much as the read.
+inline float SpaceEcho::readLine(const std::vector<float>& line, float d) const
 {
     double a = static_cast<double>(writePos) - static_cast<double>(d);
     while (a < 0.0)
