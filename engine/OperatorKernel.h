@@ -30,10 +30,7 @@ enum class OpWave : int32_t
     noise = 8,
     pitchedNoise = 9,
 };
-inline constexpr int kNumOpWaves = 10;
-inline constexpr std::array<const char*, kNumOpWaves> kOpWaveNames{
-    "SINE",   "HALF SINE",   "ABS SINE",   "QUARTER SINE",    "SINE 2X",
-    "HALF SINE 2X", "ABS SINE 2X", "QUARTER SINE 2X", "NOISE", "PITCHED NOISE"};
+inline constexpr int kNumOpWaves = 10; // the WAVE parameter's items name them (synth/ParameterTable.h)
 
 // Feedback shift: 16 = off, else 8 − FEEDBACK (FEEDBACK 1..7 → 7..1). The kernels add the
 // sum of the last two outputs shifted right by (shift + 1).

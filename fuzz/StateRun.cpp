@@ -1,5 +1,6 @@
 #include "fuzz/StateRun.h"
 
+#include "formats/VoiceHex.h"
 #include "fuzz/FuzzChecks.h"
 
 #include <algorithm>
@@ -43,9 +44,8 @@ void StateRun::checkRestored()
         require(std::isfinite(value) && value >= range.start && value <= range.end,
                 "every value the audio thread reads within its range");
     }
-    kf::VoiceParams voice;
-    const auto voiceText = parameters.state.getProperty(kf::stateprops::syxVoice).toString().toStdString();
-    require(processor.hasImportedVoice() == kf::decodeVoiceHex(voiceText, voice),
+    const auto voiceText = parameters.state.getProperty(kf::stateprops::syxVoice).toString();
+    require(processor.hasImportedVoice() == kf::hexToVoice(voiceText).has_value(),
             "an imported voice exactly when the state holds a valid one");
 }
 

@@ -1,6 +1,7 @@
 #include "plugin/KorvaFmProcessor.h"
 
 #include "formats/Platform.h"
+#include "formats/VoiceHex.h"
 #include "plugin/BlockSplitter.h"
 #include "state/ParameterWriter.h"
 #include "plugin/VoiceFacts.h"
@@ -86,7 +87,8 @@ void KorvaFmProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Midi
         sendBuffer.setSize(2, numSamples, false, false, true); // only for a block longer than any before
     sendBuffer.clear(0, numSamples);
     // The send for this block: the first numSamples samples of both channels.
-    juce::AudioBuffer<float> send(sendBuffer.getArrayOfWritePointers(), 2, numSamples);
+    const kf::AudioChannels send{sendBuffer.getArrayOfWritePointers(), 2, numSamples};
+    const kf::AudioChannels out{buffer.getArrayOfWritePointers(), buffer.getNumChannels(), numSamples};
 
     const std::optional<double> hostBpm = readHostBpm();
     echo.setParameters(rawValues[kf::params::space]->load(std::memory_order_relaxed), hostBpm.value_or(120.0));
@@ -98,19 +100,19 @@ void KorvaFmProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Midi
     synth.setSettings(kf::buildSynthSettings(raw.data(), hostBpm, voice));
 
     kf::splitBlockAtEvents(
-        midi, numSamples, [&](int start, int count) { synth.renderRange(buffer, start, count, send); },
+        midi, numSamples, [&](int start, int count) { synth.renderRange(out, start, count, send); },
         [&](const juce::uint8* data, int size) { synth.handleMidiEvent(data, size); });
 
-    echo.process(send, buffer, numSamples);
+    echo.process(send, out, numSamples);
 
-    output.applyGain(buffer, numSamples, raw[kf::params::out]);
-    if (output.guardNonFinite(buffer, numSamples))
+    output.applyGain(out, numSamples, raw[kf::params::out]);
+    if (output.guardNonFinite(out, numSamples))
     {
         synth.resetVoices();
         echo.reset();
     }
-    output.limit(buffer, numSamples);
-    output.meter(buffer, numSamples);
+    output.limit(out, numSamples);
+    output.meter(out, numSamples);
 }
 
 void KorvaFmProcessor::applyValues(const std::map<juce::String, float>& values)
@@ -129,10 +131,9 @@ void KorvaFmProcessor::applyValues(const std::map<juce::String, float>& values)
 
 void KorvaFmProcessor::decodeImportedVoice()
 {
-    kf::VoiceParams voice;
     const juce::String text = parameters.state.getProperty(kf::stateprops::syxVoice).toString();
-    if (kf::decodeVoiceHex(text.toStdString(), voice))
-        importedVoice.publish(voice);
+    if (const auto voice = kf::hexToVoice(text))
+        importedVoice.publish(*voice);
     else
         importedVoice.clear();
 }

@@ -10,8 +10,8 @@ namespace kf::params
 // Parameter id for a table index ("type", "korva_x", "op3_wave" …).
 const juce::String& idOf(int index);
 
-// The process-wide item lists, built once and shared by the parameters, the editor and the
-// preset code.
+// The table's item lists (synth/ParameterTable.h) as the framework's string lists, built once
+// and shared by the parameters, the editor and the preset code.
 const juce::StringArray& typeNames();
 const juce::StringArray& noteKorvaNames();
 const juce::StringArray& holdMoveNames();

@@ -5,21 +5,9 @@
 #include "synth/Placement.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace kf
 {
-
-namespace
-{
-constexpr double kStealFadeSeconds = 0.005;
-
-// A released voice ends at the first block boundary that finds four quiet engine blocks.
-bool endsAtBlockStart(const FmVoice& v)
-{
-    return v.released && v.quietBlocks >= 4;
-}
-} // namespace
 
 FmSynth::FmSynth()
     : typeVoices(std::make_unique<TypeVoices>(makeTypeVoices()))
@@ -60,13 +48,13 @@ void FmSynth::resetVoices()
 int FmSynth::activeVoiceCount() const
 {
     return static_cast<int>(
-        std::count_if(voices.begin(), voices.end(), [](const auto& v) { return v->active; }));
+        std::count_if(voices.begin(), voices.end(), [](const auto& v) { return v->isActive(); }));
 }
 
 int FmSynth::soundingVoiceCount() const
 {
     return static_cast<int>(
-        std::count_if(voices.begin(), voices.end(), [](const auto& v) { return v->active && !v->fading; }));
+        std::count_if(voices.begin(), voices.end(), [](const auto& v) { return v->isActive() && !v->isFading(); }));
 }
 
 void FmSynth::handleMidiEvent(const uint8_t* data, int size)
@@ -111,30 +99,21 @@ void FmSynth::sustainChanged(bool down)
 {
     if (sustain && !down)
         for (auto& v : voices)
-            if (v->active && !v->fading && v->keyReleased && !v->released)
-                v->releaseRequested = true;
+            v->pedalUp();
     sustain = down;
 }
 
 void FmSynth::releaseAll()
 {
     for (auto& v : voices)
-        if (v->active && !v->released)
-        {
-            v->keyReleased = true;
-            v->releaseRequested = true;
-        }
+        v->releaseNow();
 }
 
 void FmSynth::noteOff(int key)
 {
     for (auto& v : voices)
-        if (v->active && !v->fading && v->note == key && !v->keyReleased)
-        {
-            v->keyReleased = true;
-            if (!sustain)
-                v->releaseRequested = true;
-        }
+        if (v->isActive() && v->getKey() == key)
+            v->keyUp(sustain);
 }
 
 void FmSynth::noteOn(int key, int velocity)
@@ -147,34 +126,30 @@ void FmSynth::noteOn(int key, int velocity)
     {
         FmVoice* oldest = nullptr;
         for (auto& v : voices)
-            if (v->active && !v->fading && (oldest == nullptr || v->startNumber < oldest->startNumber))
+            if (v->isActive() && !v->isFading() &&
+                (oldest == nullptr || v->getStartNumber() < oldest->getStartNumber()))
                 oldest = v.get();
         if (oldest != nullptr)
-        {
-            oldest->fading = true;
-            oldest->fadeGain = 1.0f;
-            oldest->fadeLength = static_cast<int>(std::lround(sampleRate * kStealFadeSeconds));
-            oldest->fadeStep = 1.0f / static_cast<float>(std::max(oldest->fadeLength, 1));
-        }
+            oldest->steal(sampleRate);
     }
 
     // 2. Allocation: the first free slot, else the oldest slot whatever its state.
     FmVoice* slot = nullptr;
     for (auto& v : voices)
-        if (!v->active)
+        if (!v->isActive())
         {
             slot = v.get();
             break;
         }
     if (slot == nullptr)
         for (auto& v : voices)
-            if (slot == nullptr || v->startNumber < slot->startNumber)
+            if (slot == nullptr || v->getStartNumber() < slot->getStartNumber())
                 slot = v.get();
 
     // 3. Group count: a note that finds no other held note starts a phrase.
     int held = 0;
     for (auto& v : voices)
-        if (v.get() != slot && v->active && !v->fading && !v->released && !v->releaseRequested)
+        if (v.get() != slot && v->isHeld())
             ++held;
     if (held == 0)
     {
@@ -183,32 +158,19 @@ void FmSynth::noteOn(int key, int velocity)
         startMotionPhrase(firstPhrase, phases, phraseRandom);
     }
 
-    // 4.-5. The slot sounds from here; its place follows the NOTE KORVA rule.
-    FmVoice& v = *slot;
-    v.active = true;
-    v.offset = noteKorvaOffset(settings.noteKorvaRule, key, counters);
-    v.base = basePlace(settings, v.offset);
+    // 4.-5. The note's place follows the NOTE KORVA rule.
+    FmVoice::Start pool;
+    pool.key = key;
+    pool.velocity = velocity;
+    pool.startNumber = ++noteStarts;
+    pool.startIndex = held;
+    pool.motionTime0 = phraseClock;
+    pool.offset = noteKorvaOffset(settings.noteKorvaRule, key, counters);
 
-    // 6. Slot fields.
-    v.velocity = velocity;
-    v.startIndex = held;
-    v.motionTime0 = phraseClock;
-    v.samplesDone = 0;
-    v.displayX.store(v.base.x, std::memory_order_relaxed);
-    v.displayY.store(v.base.y, std::memory_order_relaxed);
-    v.displayVelocity.store(velocity, std::memory_order_relaxed);
-    v.displayNote.store(key, std::memory_order_relaxed);
-    v.keyReleased = v.released = v.releaseRequested = v.fading = false;
-    v.fadeGain = 1.0f;
-    v.note = key;
-    v.startNumber = ++noteStarts;
-    v.readPos = FmVoice::kBlock;
-    v.quietBlocks = 0;
-
-    // 7. The voice record and operator settings from the TYPE or the imported voice.
+    // 6. The voice record and operator settings from the TYPE or the imported voice.
     prepareVoice(settings, *typeVoices, prepared);
 
-    // 8. The engine note.
+    // 7. The slot starts the note.
     NoteStart start;
     start.key = std::clamp(key + prepared.transpose, 0, 127);
     start.velocity = velocity;
@@ -217,49 +179,25 @@ void FmSynth::noteOn(int key, int velocity)
     start.feedback = prepared.feedback;
     start.lengthScale = lengthScale(settings.length);
     start.rateRatio = rateRatioFor(sampleRate);
-    v.startNote(prepared.params, start, settings, sampleRate);
+    slot->start(pool, prepared.params, start, settings);
 }
-
-void FmSynth::endSlot(FmVoice& v)
-{
-    v.active = false;
-    v.displayNote.store(-1, std::memory_order_relaxed);
-}
-
-namespace
-{
-
-// One sample of a voice into the output and, when there is one, the echo send.
-inline void mixSample(int i, float l, float r, float* out0, float* out1, float* send0, float* send1)
-{
-    out0[i] += l;
-    if (out1 != nullptr)
-        out1[i] += r;
-    if (send0 != nullptr)
-    {
-        send0[i] += l;
-        send1[i] += r;
-    }
-}
-
-} // namespace
 
 void FmSynth::renderAhead(int count, int32_t pitchWord)
 {
-    // Every voice that is not fading renders the blocks it will start within the next `count`
+    // Every voice that renders ahead renders the blocks it will start within the next `count`
     // samples, in time order across the voices: a window of one block at a time, in which each
-    // voice starts at most one block. A voice that is not fading plays on until a block boundary
-    // where it is released and quiet, which is known when that boundary comes; nothing else it
-    // reads changes within a range. So the blocks are those the mix would render, and the voices
-    // due for an engine block in a window can run their operator passes two at a time, which
-    // lets the feedback chains of two notes overlap. Fading voices render as they are mixed.
+    // voice starts at most one block. Such a voice plays on until the block boundary where it
+    // ends, which it knows when that boundary comes; nothing else it reads changes within a
+    // range. So the blocks are those the mix would render, and the voices due for an engine
+    // block in a window can run their operator passes two at a time, which lets the feedback
+    // chains of two notes overlap.
     int nextStart[kNumSlots]; // sample of each voice's next block start
     bool rendering[kNumSlots];
     for (int s = 0; s < kNumSlots; ++s)
     {
         const FmVoice& v = *voices[static_cast<size_t>(s)];
-        nextStart[s] = FmVoice::kBlock - v.readPos;
-        rendering[s] = v.active && !v.fading;
+        nextStart[s] = v.samplesToNextBlock();
+        rendering[s] = v.rendersAhead();
     }
     for (int window = 0; window < count; window += FmVoice::kBlock)
     {
@@ -271,9 +209,9 @@ void FmSynth::renderAhead(int count, int32_t pitchWord)
             FmVoice& v = *voices[static_cast<size_t>(s)];
             if (!rendering[s] || nextStart[s] >= windowEnd)
                 continue;
-            if (endsAtBlockStart(v))
+            if (v.endsAtBlockBoundary())
             {
-                rendering[s] = false; // the mix ends the voice there
+                rendering[s] = false; // the voice ends there as it is mixed
                 continue;
             }
             due[dueCount++] = &v;
@@ -298,77 +236,11 @@ void FmSynth::renderAhead(int count, int32_t pitchWord)
     }
 }
 
-void FmSynth::mixVoice(FmVoice& v, int count, int32_t pitchWord, const Destinations& to)
+void FmSynth::renderRange(const AudioChannels& output, int start, int count, const AudioChannels& send)
 {
-    int i = 0;
-    const int end = count;
-    while (i < end && v.active)
-    {
-        if (v.readPos >= FmVoice::kBlock)
-        {
-            // The next block, rendered ahead or now. (A block rendered ahead was only rendered if
-            // the voice does not end here.)
-            if (v.queuedBlocks() == 0)
-            {
-                if (endsAtBlockStart(v))
-                {
-                    endSlot(v);
-                    break;
-                }
-                v.renderBlock32(settings, phases, pitchWord, sampleRate);
-            }
-            v.readPos = 0;
-        }
-        // The rest of the voice's block that this range takes.
-        const int run = std::min(FmVoice::kBlock - v.readPos, end - i);
-        const float* l = v.frontBlock().left.data() + v.readPos;
-        const float* r = v.frontBlock().right.data() + v.readPos;
-        if (v.fading)
-        {
-            int j = 0;
-            for (; j < run; ++j)
-            {
-                v.fadeGain -= v.fadeStep;
-                const bool ended = v.fadeGain <= 0.0f;
-                if (ended)
-                    v.fadeGain = 0.0f;
-                mixSample(i + j, l[j] * v.fadeGain, r[j] * v.fadeGain, to.out0, to.out1, to.send0, to.send1);
-                if (ended)
-                {
-                    endSlot(v);
-                    break;
-                }
-            }
-            // A fade that ended at sample j used j + 1 samples of the run.
-            v.readPos += j < run ? j + 1 : run;
-        }
-        else
-        {
-            for (int j = 0; j < run; ++j)
-                to.out0[i + j] += l[j];
-            if (to.out1 != nullptr)
-                for (int j = 0; j < run; ++j)
-                    to.out1[i + j] += r[j];
-            if (to.send0 != nullptr)
-                for (int j = 0; j < run; ++j)
-                {
-                    to.send0[i + j] += l[j];
-                    to.send1[i + j] += r[j];
-                }
-            v.readPos += run;
-        }
-        if (v.readPos >= FmVoice::kBlock)
-            v.dropFrontBlock();
-        i += run;
-    }
-}
-
-void FmSynth::renderRange(juce::AudioBuffer<float>& output, int start, int count,
-                          juce::AudioBuffer<float>& send)
-{
-    if (count <= 0 || output.getNumChannels() == 0)
+    if (count <= 0 || output.numChannels == 0)
         return;
-    const bool useSend = settings.spatialOn && send.getNumChannels() >= 2;
+    const bool useSend = settings.spatialOn && send.numChannels >= 2;
     const int32_t pitchWord = enginePitchWord();
 
     // In chunks that the voices' block queues can hold. Within a chunk every output sample
@@ -377,13 +249,13 @@ void FmSynth::renderRange(juce::AudioBuffer<float>& output, int start, int count
     {
         const int n = std::min(kChunk, count - first);
         const int at = start + first;
-        const Destinations to{output.getWritePointer(0, at),
-                              output.getNumChannels() > 1 ? output.getWritePointer(1, at) : nullptr,
-                              useSend ? send.getWritePointer(0, at) : nullptr,
-                              useSend ? send.getWritePointer(1, at) : nullptr};
+        const FmVoice::Destinations to{output.channels[0] + at,
+                                       output.numChannels > 1 ? output.channels[1] + at : nullptr,
+                                       useSend ? send.channels[0] + at : nullptr,
+                                       useSend ? send.channels[1] + at : nullptr};
         renderAhead(n, pitchWord);
         for (auto& slot : voices)
-            mixVoice(*slot, n, pitchWord, to);
+            slot->mix(n, to, settings, phases, pitchWord, sampleRate);
     }
     phraseClock += count;
 }

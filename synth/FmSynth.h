@@ -1,14 +1,13 @@
 #pragma once
 
 #include "engine/PannerShadowTable.h"
+#include "synth/AudioChannels.h"
 #include "synth/FmVoice.h"
 #include "synth/MotionPhases.h"
 #include "synth/NoteKorva.h"
 #include "synth/SynthSettings.h"
 #include "synth/TypeTemplates.h"
 #include "synth/VoicePreparation.h"
-
-#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
 #include <cstdint>
@@ -45,7 +44,7 @@ public:
     void noteOff(int key);
 
     // Renders `count` samples from `start` into the output and the send.
-    void renderRange(juce::AudioBuffer<float>& output, int start, int count, juce::AudioBuffer<float>& send);
+    void renderRange(const AudioChannels& output, int start, int count, const AudioChannels& send);
 
     double getSampleRate() const { return sampleRate; }
     int getPitchBend() const { return pitchBend; }
@@ -64,19 +63,10 @@ public:
 private:
     void sustainChanged(bool down);
     void releaseAll();
-    void endSlot(FmVoice& v);
     // The two phases of renderRange over at most kChunk samples: the voices' blocks rendered
-    // ahead in time order, then each voice mixed in slot order.
+    // ahead in time order (renderAhead), then each voice mixed in slot order.
     static constexpr int kChunk = (FmVoice::kQueuedBlocks - 1) * FmVoice::kBlock;
     void renderAhead(int count, int32_t pitchWord);
-    struct Destinations
-    {
-        float* out0;
-        float* out1;
-        float* send0;
-        float* send1;
-    };
-    void mixVoice(FmVoice& v, int count, int32_t pitchWord, const Destinations& to);
 
     PannerShadowTable shadowTable; // shared by all voices' panners (so declared first), built in prepare
     std::array<std::unique_ptr<FmVoice>, kNumSlots> voices;
@@ -87,7 +77,7 @@ private:
     int64_t noteStarts = 0;
     std::unique_ptr<TypeVoices> typeVoices;
     MotionPhases phases;
-    juce::Random phraseRandom{kPhraseRandomSeedAtConstruction};
+    Random phraseRandom{kPhraseRandomSeedAtConstruction};
     bool firstPhrase = true;
     int64_t phraseClock = 0;
     PlacementCounters counters;

@@ -16,6 +16,7 @@ constexpr float kOutScale = 1.0f / 268435456.0f; // engine sample to float: 2^-2
 constexpr int32_t kQuietPeak = 900;              // a released block below this counts as quiet
 constexpr double kPlaceOctaves = 1.5;            // PLACE 100 at the far side: 1.5 octaves of level
 constexpr double kLogUnit = 16777216.0;          // 2^24
+constexpr double kStealFadeSeconds = 0.005;
 
 // A fixed-size clear the compiler writes as a few vector stores (a fill in a loop can become a
 // slow string instruction).
@@ -80,12 +81,35 @@ void FmVoice::reset()
     displayNote.store(-1, std::memory_order_relaxed);
 }
 
-void FmVoice::startNote(const VoiceParams& record, const NoteStart& noteStart, const SynthSettings& settings,
-                        double sampleRate)
+void FmVoice::start(const Start& pool, const VoiceParams& record, const NoteStart& noteStart,
+                    const SynthSettings& settings)
 {
-    (void)sampleRate;
+    active = true;
+    keyReleased = released = releaseRequested = fading = false;
+    fadeGain = 1.0f;
+    note = pool.key;
+    velocity = pool.velocity;
+    startNumber = pool.startNumber;
+    readPos = kBlock;
+    queueCount = 0;
+    quietBlocks = 0;
+    quietPending = false;
+
+    offset = pool.offset;
+    base = basePlace(settings, offset);
+    place = base;
+    startIndex = pool.startIndex;
+    motionTime0 = pool.motionTime0;
+    samplesDone = 0;
+    placeStarted = false;
+    displayX.store(base.x, std::memory_order_relaxed);
+    displayY.store(base.y, std::memory_order_relaxed);
+    displayVelocity.store(velocity, std::memory_order_relaxed);
+    displayNote.store(note, std::memory_order_relaxed);
+
     fmNote.start(record, noteStart);
     lfo.start();
+    blockPos = kFmBlockSize;
 
     // Carriers in placement order, OP1 first; each gets its own buffer for SPLIT.
     carrierCount = 0;
@@ -100,19 +124,45 @@ void FmVoice::startNote(const VoiceParams& record, const NoteStart& noteStart, c
     }
     spread = splitActive(settings, carrierCount);
 
-    blockPos = kFmBlockSize;
-    quietBlocks = 0;
-    quietPending = false;
-    samplesDone = 0;
-    placeStarted = false;
-    readPos = kBlock;
-    queueCount = 0;
-    place = base;
-    released = releaseRequested = false;
     panner.reset();
     if (spread)
         for (auto& p : carrierPanner)
             p.reset();
+}
+
+void FmVoice::keyUp(bool sustainDown)
+{
+    if (!active || fading || keyReleased)
+        return;
+    keyReleased = true;
+    if (!sustainDown)
+        releaseRequested = true;
+}
+
+void FmVoice::pedalUp()
+{
+    if (active && !fading && keyReleased && !released)
+        releaseRequested = true;
+}
+
+void FmVoice::releaseNow()
+{
+    if (active && !released)
+        keyReleased = releaseRequested = true;
+}
+
+void FmVoice::steal(double sampleRate)
+{
+    fading = true;
+    fadeGain = 1.0f;
+    fadeLength = static_cast<int>(std::lround(sampleRate * kStealFadeSeconds));
+    fadeStep = 1.0f / static_cast<float>(std::max(fadeLength, 1));
+}
+
+void FmVoice::end()
+{
+    active = false;
+    displayNote.store(-1, std::memory_order_relaxed);
 }
 
 OperatorPass FmVoice::beginEngineBlock(const SynthSettings& settings, int32_t pitchWord, double sampleRate, int j)
@@ -300,6 +350,89 @@ void FmVoice::place32(const SynthSettings& settings, const MotionPhases& phases,
     }
     displayX.store(place.x, std::memory_order_relaxed);
     displayY.store(place.y, std::memory_order_relaxed);
+}
+
+namespace
+{
+
+// One sample of a voice into the output and, when there is one, the echo send.
+inline void mixSample(int i, float l, float r, const FmVoice::Destinations& to)
+{
+    to.out0[i] += l;
+    if (to.out1 != nullptr)
+        to.out1[i] += r;
+    if (to.send0 != nullptr)
+    {
+        to.send0[i] += l;
+        to.send1[i] += r;
+    }
+}
+
+} // namespace
+
+void FmVoice::mix(int count, const Destinations& to, const SynthSettings& settings, const MotionPhases& phases,
+                  int32_t pitchWord, double sampleRate)
+{
+    int i = 0;
+    while (i < count && active)
+    {
+        if (readPos >= kBlock)
+        {
+            // The next block, rendered ahead or now. (A block rendered ahead was only rendered if
+            // the voice does not end here.)
+            if (queueCount == 0)
+            {
+                if (endsAtBlockBoundary())
+                {
+                    end();
+                    break;
+                }
+                renderBlock32(settings, phases, pitchWord, sampleRate);
+            }
+            readPos = 0;
+        }
+        // The rest of the voice's block that this range takes.
+        const int run = std::min(kBlock - readPos, count - i);
+        const float* l = frontBlock().left.data() + readPos;
+        const float* r = frontBlock().right.data() + readPos;
+        if (fading)
+        {
+            int j = 0;
+            for (; j < run; ++j)
+            {
+                fadeGain -= fadeStep;
+                const bool ended = fadeGain <= 0.0f;
+                if (ended)
+                    fadeGain = 0.0f;
+                mixSample(i + j, l[j] * fadeGain, r[j] * fadeGain, to);
+                if (ended)
+                {
+                    end();
+                    break;
+                }
+            }
+            // A fade that ended at sample j used j + 1 samples of the run.
+            readPos += j < run ? j + 1 : run;
+        }
+        else
+        {
+            for (int j = 0; j < run; ++j)
+                to.out0[i + j] += l[j];
+            if (to.out1 != nullptr)
+                for (int j = 0; j < run; ++j)
+                    to.out1[i + j] += r[j];
+            if (to.send0 != nullptr)
+                for (int j = 0; j < run; ++j)
+                {
+                    to.send0[i + j] += l[j];
+                    to.send1[i + j] += r[j];
+                }
+            readPos += run;
+        }
+        if (readPos >= kBlock)
+            dropFrontBlock();
+        i += run;
+    }
 }
 
 } // namespace kf

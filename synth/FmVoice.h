@@ -15,50 +15,27 @@ namespace kf
 {
 
 // One voice slot of the pool: an engine note with its LFO, its place in the field and its
-// panners, rendered as 32-sample stereo float blocks. The pool's bookkeeping fields are public
-// plain data; the rendering state is private.
+// panners, rendered as 32-sample stereo float blocks. The voice keeps its own life cycle: a
+// note starts, its key goes up (or the sustain pedal lets it go), its release starts at the
+// next engine block, and it ends by itself once released and quiet, or at the end of the fade
+// when the pool steals it. The pool decides which slot plays what and asks the voice the rest.
 class FmVoice
 {
 public:
     static constexpr int kBlock = 32;
 
-    // Pool state (the voice pool reads and writes these).
-    bool active = false;
-    bool keyReleased = false;
-    bool released = false;
-    bool releaseRequested = false;
-    bool fading = false;
-    int note = -1;
-    int velocity = 0;
-    int64_t startNumber = 0;
-    int fadeLength = 0;
-    float fadeGain = 1.0f;
-    float fadeStep = 0.0f;
-    int readPos = kBlock; // in the current block; kBlock: the next block is due
-    int quietBlocks = 0;
-
-    // Placement state.
-    Place offset;       // NOTE KORVA offset, fixed for the note's life
-    Place base;         // base place, recomputed every 32 samples
-    Place place;        // place of the current 32-sample block
-    int startIndex = 0; // other held notes at note start
-    int64_t motionTime0 = 0;
-    int64_t samplesDone = 0;
-
-    // Rendered blocks wait in a short queue until the pool has mixed them: the current block
-    // (while readPos < kBlock) and blocks rendered ahead of it.
-    struct StereoBlock
+    // What the pool decides for a starting note.
+    struct Start
     {
-        std::array<float, kBlock> left{}, right{};
+        int key = 60;                 // received key (before any transpose), also the display note
+        int velocity = 0;             // 0..127
+        std::int64_t startNumber = 0; // the pool's count of note starts: smaller is older
+        int startIndex = 0;           // other held notes at note start
+        std::int64_t motionTime0 = 0; // the phrase clock at note start
+        Place offset;                 // NOTE KORVA offset, fixed for the note's life
     };
-    static constexpr int kQueuedBlocks = 9;
-    int queuedBlocks() const { return queueCount; }
-    // The oldest queued block: the current one while readPos < kBlock, else the next one due.
-    const StereoBlock& frontBlock() const { return queue[static_cast<size_t>(queueHead)]; }
-    // The pool is done with the front block.
-    void dropFrontBlock();
 
-    // Display fields for the editor: written once per block, read without locks.
+    // Display fields for the editor: written by the voice once per block, read without locks.
     std::atomic<float> displayX{0.0f}, displayY{0.0f};
     std::atomic<int> displayNote{-1}, displayVelocity{0};
 
@@ -69,15 +46,47 @@ public:
     // Slot back to free (pool reset).
     void reset();
 
-    // Starts the engine note and the voice's rendering state. The pool sets its own fields and
-    // the placement fields (offset, base, startIndex, motionTime0) before calling this.
-    void startNote(const VoiceParams& record, const NoteStart& noteStart, const SynthSettings& settings,
-                   double sampleRate);
+    // The slot sounds a new note from here (whatever it played before is cut): the pool's
+    // decisions, the prepared voice record and the engine note's start.
+    void start(const Start& pool, const VoiceParams& record, const NoteStart& noteStart,
+               const SynthSettings& settings);
 
-    // Renders the next 32 samples into a new block at the back of the queue (which must have
-    // room).
-    void renderBlock32(const SynthSettings& settings, const MotionPhases& phases, int32_t pitchWord,
-                       double sampleRate);
+    // The note's key went up. With the sustain pedal down the note sounds on until pedalUp.
+    void keyUp(bool sustainDown);
+    // The sustain pedal went up: a note whose key is up is released.
+    void pedalUp();
+    // All notes off: the note is released whatever the pedal, as a key-up would.
+    void releaseNow();
+    // The pool needs the slot's place among the sounding notes: the note fades out over 5 ms.
+    void steal(double sampleRate);
+
+    bool isActive() const { return active; }
+    bool isFading() const { return fading; }
+    // Active, not fading, key down or held by the pedal: the notes a new note joins.
+    bool isHeld() const { return active && !fading && !released && !releaseRequested; }
+    bool isKeyReleased() const { return keyReleased; }
+    bool isReleaseRequested() const { return releaseRequested; }
+    bool isReleased() const { return released; }
+    int getKey() const { return note; }
+    std::int64_t getStartNumber() const { return startNumber; }
+    int getStartIndex() const { return startIndex; }
+    std::int64_t getMotionTime0() const { return motionTime0; }
+    int getFadeLength() const { return fadeLength; }
+
+    // A released note ends after this many quiet engine blocks.
+    static constexpr int kQuietBlocksToEnd = 4;
+    // Rendered blocks wait in a short queue until the pool has mixed them: the current block
+    // and blocks rendered ahead of it.
+    static constexpr int kQueuedBlocks = 9;
+
+    // For rendering ahead of the mix. A voice that is active and not fading plays on through
+    // each 32-sample boundary until the one where it ends (endsAtBlockBoundary), which is known
+    // only when that boundary comes; a fading voice renders as it is mixed.
+    bool rendersAhead() const { return active && !fading; }
+    // Samples until the next block boundary, as the mix of the next range will meet it.
+    int samplesToNextBlock() const { return kBlock - readPos; }
+    // The end of a released note: four quiet engine blocks seen at a block boundary.
+    bool endsAtBlockBoundary() const { return released && quietBlocks >= kQuietBlocksToEnd; }
 
     // Whether the next renderBlock32 starts an engine block.
     bool needsEngineBlock() const { return blockPos >= kFmBlockSize; }
@@ -87,12 +96,41 @@ public:
     // release request).
     static void startEngineBlocks(FmVoice& a, FmVoice& b, const SynthSettings& settings, int32_t pitchWord,
                                   double sampleRate);
+    // Renders the next 32 samples into a new block at the back of the queue (which must have
+    // room).
+    void renderBlock32(const SynthSettings& settings, const MotionPhases& phases, int32_t pitchWord,
+                       double sampleRate);
+
+    // Where the pool mixes a range: the output channels and the echo send (null when absent).
+    struct Destinations
+    {
+        float* out0;
+        float* out1;
+        float* send0;
+        float* send1;
+    };
+    // Adds the voice's next `count` samples to the destinations, rendering the blocks not
+    // rendered ahead, and ends the voice where it ends.
+    void mix(int count, const Destinations& to, const SynthSettings& settings, const MotionPhases& phases,
+             int32_t pitchWord, double sampleRate);
 
     bool isSpread() const { return spread; }
     int getCarrierCount() const { return carrierCount; }
     const FmNote& getNote() const { return fmNote; }
 
 private:
+    struct StereoBlock
+    {
+        std::array<float, kBlock> left{}, right{};
+    };
+
+    // The slot is free again.
+    void end();
+    // The oldest queued block: the current one while readPos < kBlock, else the next one due.
+    const StereoBlock& frontBlock() const { return queue[static_cast<size_t>(queueHead)]; }
+    // The mix is done with the front block.
+    void dropFrontBlock();
+
     // An engine block in its three parts: everything up to the operator pass (returned), the
     // pass, everything after it. j is the sample of the 32-sample block it starts at.
     OperatorPass beginEngineBlock(const SynthSettings& settings, int32_t pitchWord, double sampleRate, int j);
@@ -104,6 +142,29 @@ private:
     // at the count before each block, so a block started ahead must not count before that.
     void countQuietBlock();
     void place32(const SynthSettings& settings, const MotionPhases& phases, double sampleRate, StereoBlock& out);
+
+    // Life cycle.
+    bool active = false;
+    bool keyReleased = false;      // the key went up (the pedal may still hold the note)
+    bool released = false;         // the envelopes are in their release stage
+    bool releaseRequested = false; // the release starts at the next engine block
+    bool fading = false;           // stolen: fading out
+    int note = -1;
+    int velocity = 0;
+    std::int64_t startNumber = 0;
+    int fadeLength = 0;
+    float fadeGain = 1.0f;
+    float fadeStep = 0.0f;
+    int readPos = kBlock; // in the current block; kBlock: the next block is due
+    int quietBlocks = 0;
+
+    // Placement.
+    Place offset;       // NOTE KORVA offset, fixed for the note's life
+    Place base;         // base place, recomputed every 32 samples
+    Place place;        // place of the current 32-sample block
+    int startIndex = 0; // other held notes at note start
+    std::int64_t motionTime0 = 0;
+    std::int64_t samplesDone = 0;
 
     std::array<StereoBlock, kQueuedBlocks> queue{};
     int queueHead = 0;

@@ -5,37 +5,6 @@
 namespace kf
 {
 
-namespace
-{
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-} // namespace
-
-bool decodeVoiceHex(std::string_view text, VoiceParams& out)
-{
-    if (text.size() != static_cast<size_t>(VoiceParams::kSize * 2))
-        return false;
-    VoiceParams decoded;
-    for (int k = 0; k < VoiceParams::kSize; ++k)
-    {
-        const int hi = hexValue(text[static_cast<size_t>(2 * k)]);
-        const int lo = hexValue(text[static_cast<size_t>(2 * k + 1)]);
-        if (hi < 0 || lo < 0)
-            return false;
-        decoded.data()[k] = static_cast<uint8_t>(hi * 16 + lo);
-    }
-    out = decoded;
-    return true;
-}
-
 void ImportedVoice::publish(const VoiceParams& voice) { write(&voice); }
 
 void ImportedVoice::clear() { write(nullptr); }

@@ -6,14 +6,9 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
-#include <string_view>
 
 namespace kf
 {
-
-// Decodes the "syxVoice" text (312 hex digits) into a voice record. Returns false for anything
-// else: wrong length, a character outside 0-9, a-f, A-F.
-bool decodeVoiceHex(std::string_view text, VoiceParams& out);
 
 // Hands the imported DX7 voice from the thread that decodes it to the audio thread.
 //

@@ -3,10 +3,8 @@
 namespace kf
 {
 
-// The note values a tempo-synced LFO steps through, in beats: 1/16, 1/8, 1/4, 1/2, 1 bar, 2 bars.
-inline constexpr double kLfoSyncBeats[6] = {0.25, 0.5, 1.0, 2.0, 4.0, 8.0};
-
-// Index into kLfoSyncBeats for an LFO RATE knob value (0..100): round half to even of p x 5.
+// Index of the note value a synced LFO runs at (params::kLfoSyncItems: 1/16, 1/8, 1/4, 1/2,
+// 1 bar, 2 bars) for an LFO RATE knob value (0..100): round half to even of p x 5.
 int lfoSyncIndex(float lfoRate);
 
 // LFO rate in Hz for the LFO RATE knob, the LFO SYNC switch and the tempo the LFO follows.

@@ -1,6 +1,7 @@
 #include "synth/MotionPhases.h"
 
 #include "synth/Limit.h"
+#include "synth/MathConstants.h"
 
 #include <cmath>
 
@@ -9,8 +10,6 @@ namespace kf
 
 namespace
 {
-
-constexpr double kPi = 3.141592653589793;
 
 // Angular speeds of the three DRIFT sines per unit of moveRate: 2 pi x 0.47, 0.29 and 0.23.
 // With moveRate = 2 / period they make 0.94, 0.58 and 0.46 cycles per MOVE RATE period, so
@@ -28,9 +27,9 @@ double smoothStep(double f)
 
 } // namespace
 
-void drawMotionPhases(MotionPhases& phases, juce::Random& phraseRandom)
+void drawMotionPhases(MotionPhases& phases, Random& phraseRandom)
 {
-    constexpr float twoPi = juce::MathConstants<float>::twoPi;
+    constexpr float twoPi = math::kTwoPiF;
     phases.phase0 = twoPi * phraseRandom.nextFloat();
     phases.phase1 = twoPi * phraseRandom.nextFloat();
     phases.phase2 = twoPi * phraseRandom.nextFloat();
@@ -38,7 +37,7 @@ void drawMotionPhases(MotionPhases& phases, juce::Random& phraseRandom)
     phases.direction = phraseRandom.nextBool() ? 1.0f : -1.0f;
 }
 
-void startMotionPhrase(bool& firstPhrase, MotionPhases& phases, juce::Random& phraseRandom)
+void startMotionPhrase(bool& firstPhrase, MotionPhases& phases, Random& phraseRandom)
 {
     if (firstPhrase)
         firstPhrase = false;
@@ -57,7 +56,7 @@ Place holdMotion(const SynthSettings& settings, const MotionPhases& phases, cons
 {
     const double h = limitTo(settings.moveRate, 0.001, 1000.0);
     const double depth = static_cast<double>(limitTo(settings.moveDepth, 0.0f, 100.0f)) / 100.0;
-    const double lag = settings.notesEach ? static_cast<double>(startIndex) * kPi / 4.0 : 0.0;
+    const double lag = settings.notesEach ? static_cast<double>(startIndex) * math::kPi / 4.0 : 0.0;
     const double t = clock.phraseSeconds;
     const double bx = basePlace.x;
     const double by = basePlace.y;
@@ -86,7 +85,7 @@ Place holdMotion(const SynthSettings& settings, const MotionPhases& phases, cons
                          : settings.holdMove == holdMoveOrbitCw ? 1.0
                                                                 : -1.0;
         // one full turn per MOVE RATE period (h x T grows by 2 per period)
-        const double theta = (kPi * h * t - lag) * d + static_cast<double>(phases.phase3);
+        const double theta = (math::kPi * h * t - lag) * d + static_cast<double>(phases.phase3);
         px = depth * std::sin(theta);
         py = 0.5 + 0.5 * depth * std::cos(theta);
         break;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "synth/ParameterTable.h"
 #include "synth/Placement.h"
 #include "synth/SynthSettings.h"
 
-#include <juce_core/juce_core.h>
+#include "synth/Random.h"
 
 #include <cstdint>
+#include <iterator>
 
 namespace kf
 {
@@ -20,12 +22,23 @@ enum HoldMove : int
     holdMoveFollow = 4,
     holdMoveOrbitCw = 5,
     holdMoveOrbitCcw = 6,
+    kNumHoldMoves
 };
+
+static_assert(std::size(params::kHoldMoveItems) == kNumHoldMoves &&
+                  params::itemIs(params::kHoldMoveItems, holdMoveOff, "OFF") &&
+                  params::itemIs(params::kHoldMoveItems, holdMoveDrift, "DRIFT") &&
+                  params::itemIs(params::kHoldMoveItems, holdMoveOrbit, "ORBIT") &&
+                  params::itemIs(params::kHoldMoveItems, holdMoveRise, "RISE") &&
+                  params::itemIs(params::kHoldMoveItems, holdMoveFollow, "FOLLOW") &&
+                  params::itemIs(params::kHoldMoveItems, holdMoveOrbitCw, "ORBIT CW") &&
+                  params::itemIs(params::kHoldMoveItems, holdMoveOrbitCcw, "ORBIT CCW"),
+              "the HOLD MOVE motions are the parameter's items, in their order");
 
 // Seeds of the phrase generator: the synthesizer seeds it with 0 when it is built and with
 // 1116 at every voice reset, so the paths after a reset do not depend on what played before.
-inline constexpr juce::int64 kPhraseRandomSeedAtConstruction = 0;
-inline constexpr juce::int64 kPhraseRandomSeedAtReset = 1116;
+inline constexpr std::int64_t kPhraseRandomSeedAtConstruction = 0;
+inline constexpr std::int64_t kPhraseRandomSeedAtReset = 1116;
 
 // Where each phrase starts on the shared motion paths: three DRIFT/FOLLOW sine phases, the
 // orbit phase (radians) and the ORBIT turning direction (+1 or -1). Default-constructed at
@@ -41,11 +54,11 @@ struct MotionPhases
 
 // Draws fresh phases for a new phrase: four draws (phase0..phase3, each 2 pi x draw), then one
 // coin for the direction (+1 when true). Five generator steps in all.
-void drawMotionPhases(MotionPhases& phases, juce::Random& phraseRandom);
+void drawMotionPhases(MotionPhases& phases, Random& phraseRandom);
 
 // The phrase part of a note start that finds no other note held: the first phrase after a
 // reset keeps the default phases (firstPhrase is cleared), every later one draws new ones.
-void startMotionPhrase(bool& firstPhrase, MotionPhases& phases, juce::Random& phraseRandom);
+void startMotionPhrase(bool& firstPhrase, MotionPhases& phases, Random& phraseRandom);
 
 // The two clocks of the motion, in seconds.
 struct MotionClock

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "synth/ParameterTable.h"
 #include "synth/Placement.h"
 
-#include <juce_core/juce_core.h>
+#include "synth/Random.h"
 
 #include <cstdint>
+#include <iterator>
 
 namespace kf
 {
@@ -17,11 +19,20 @@ enum NoteKorvaRule : int
     noteKorvaSpread = 2,
     noteKorvaAlt = 3,
     noteKorvaScatter = 4,
+    kNumNoteKorvaRules
 };
+
+static_assert(std::size(params::kNoteKorvaItems) == kNumNoteKorvaRules &&
+                  params::itemIs(params::kNoteKorvaItems, noteKorvaCenter, "CENTER") &&
+                  params::itemIs(params::kNoteKorvaItems, noteKorvaPitch, "PITCH") &&
+                  params::itemIs(params::kNoteKorvaItems, noteKorvaSpread, "SPREAD") &&
+                  params::itemIs(params::kNoteKorvaItems, noteKorvaAlt, "ALT") &&
+                  params::itemIs(params::kNoteKorvaItems, noteKorvaScatter, "SCATTER"),
+              "the NOTE KORVA rules are the parameter's items, in their order");
 
 // Seed of the SCATTER generator. It is seeded once when the synthesizer is built and never
 // reseeded, so SCATTER repeats the same sequence of places after every load.
-inline constexpr juce::int64 kScatterSeed = 7;
+inline constexpr std::int64_t kScatterSeed = 7;
 
 // The counters the NOTE KORVA rules step through; the synthesizer owns one for its whole life.
 // altCounter and the scatter generator are never reset; spreadCount restarts with each phrase.
@@ -31,7 +42,7 @@ struct PlacementCounters
 {
     std::uint32_t altCounter = 0;
     std::uint32_t spreadCount = 0;
-    juce::Random scatterRandom{kScatterSeed};
+    Random scatterRandom{kScatterSeed};
 
     // A note start that finds no other note held begins a new phrase: SPREAD starts over.
     void startPhrase() { spreadCount = 0; }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace kf
 {
@@ -11,6 +13,24 @@ namespace
 constexpr double kGainRampSeconds = 0.02;
 constexpr double kLimiterReleaseSeconds = 0.05;
 constexpr double kMeterFallSeconds = 0.3; // 60 dB per 0.3 s
+
+// The largest magnitude among the samples, 0 for none. A magnitude's bits (the sign bit
+// cleared) order as the magnitudes do, so the largest is found as a whole-number maximum,
+// which the compiler vectorises. (A NaN never reaches the meter: the guard before it has
+// cleared such a block.)
+float magnitude(const float* samples, int numSamples)
+{
+    std::int32_t largest = 0;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        std::int32_t bits = 0;
+        std::memcpy(&bits, samples + i, sizeof bits);
+        largest = std::max(largest, bits & 0x7FFFFFFF);
+    }
+    float result = 0.0f;
+    std::memcpy(&result, &largest, sizeof result);
+    return result;
+}
 } // namespace
 
 void OutputStage::prepare(double sr)
@@ -22,7 +42,7 @@ void OutputStage::prepare(double sr)
     gainFirstBlock = true;
 }
 
-void OutputStage::applyGain(juce::AudioBuffer<float>& buffer, int numSamples, float outDb)
+void OutputStage::applyGain(const AudioChannels& buffer, int numSamples, float outDb)
 {
     const float target = outDb > -100.0f ? std::pow(10.0f, outDb / 20.0f) : 0.0f;
     if (gainFirstBlock)
@@ -31,33 +51,38 @@ void OutputStage::applyGain(juce::AudioBuffer<float>& buffer, int numSamples, fl
         gain.setTargetValue(target);
     gainFirstBlock = false;
 
-    const int channels = buffer.getNumChannels();
+    const int channels = buffer.numChannels;
     if (!gain.isSmoothing())
     {
         const float g = gain.getCurrentValue();
         if (g != 1.0f)
             for (int ch = 0; ch < channels; ++ch)
-                juce::FloatVectorOperations::multiply(buffer.getWritePointer(ch), g, numSamples);
+            {
+                float* samples = buffer.channels[ch];
+                for (int i = 0; i < numSamples; ++i)
+                    samples[i] *= g;
+            }
         return;
     }
     for (int i = 0; i < numSamples; ++i)
     {
         const float g = gain.getNextValue();
         for (int ch = 0; ch < channels; ++ch)
-            buffer.getWritePointer(ch)[i] *= g;
+            buffer.channels[ch][i] *= g;
     }
 }
 
-bool OutputStage::guardNonFinite(juce::AudioBuffer<float>& buffer, int numSamples)
+bool OutputStage::guardNonFinite(const AudioChannels& buffer, int numSamples)
 {
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    for (int ch = 0; ch < buffer.numChannels; ++ch)
     {
-        const float* data = buffer.getReadPointer(ch);
+        const float* data = buffer.channels[ch];
         for (int i = 0; i < numSamples; ++i)
         {
             if (!std::isfinite(data[i]))
             {
-                buffer.clear(0, numSamples);
+                for (int c = 0; c < buffer.numChannels; ++c)
+                    std::fill(buffer.channels[c], buffer.channels[c] + numSamples, 0.0f);
                 envelope = 1.0f;
                 heldPeak = 0.0f;
                 return true;
@@ -67,11 +92,10 @@ bool OutputStage::guardNonFinite(juce::AudioBuffer<float>& buffer, int numSample
     return false;
 }
 
-void OutputStage::limit(juce::AudioBuffer<float>& buffer, int numSamples)
+void OutputStage::limit(const AudioChannels& buffer, int numSamples)
 {
-    const int channels = buffer.getNumChannels();
-    float* left = channels > 0 ? buffer.getWritePointer(0) : nullptr;
-    float* right = channels > 1 ? buffer.getWritePointer(1) : nullptr;
+    float* left = buffer.channel(0);
+    float* right = buffer.channel(1);
     if (left == nullptr)
         return;
     for (int j = 0; j < numSamples; ++j)
@@ -88,12 +112,11 @@ void OutputStage::limit(juce::AudioBuffer<float>& buffer, int numSamples)
     }
 }
 
-void OutputStage::meter(const juce::AudioBuffer<float>& buffer, int numSamples)
+void OutputStage::meter(const AudioChannels& buffer, int numSamples)
 {
     float peak = 0.0f;
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        if (numSamples > 0)
-            peak = std::max(peak, buffer.getMagnitude(ch, 0, numSamples));
+    for (int ch = 0; ch < buffer.numChannels; ++ch)
+        peak = std::max(peak, magnitude(buffer.channels[ch], numSamples));
     const double fall = std::pow(10.0, -3.0 * numSamples / (kMeterFallSeconds * sampleRate));
     heldPeak = std::max(peak, static_cast<float>(heldPeak * fall));
     const float db = heldPeak > 0.0f ? std::max(20.0f * std::log10(heldPeak), kFloorDb) : kFloorDb;

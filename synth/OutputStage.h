@@ -1,6 +1,7 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "synth/AudioChannels.h"
+#include "synth/LinearSmoothedValue.h"
 
 #include <atomic>
 
@@ -18,12 +19,12 @@ public:
     void prepare(double sampleRate);
 
     // Audio thread, once per block, in this order.
-    void applyGain(juce::AudioBuffer<float>& buffer, int numSamples, float outDb);
+    void applyGain(const AudioChannels& buffer, int numSamples, float outDb);
     // Clears the block and returns true when any sample is infinite or NaN; the caller then
     // restarts the voices and the echo. The limiter and the held peak start over too.
-    bool guardNonFinite(juce::AudioBuffer<float>& buffer, int numSamples);
-    void limit(juce::AudioBuffer<float>& buffer, int numSamples);
-    void meter(const juce::AudioBuffer<float>& buffer, int numSamples);
+    bool guardNonFinite(const AudioChannels& buffer, int numSamples);
+    void limit(const AudioChannels& buffer, int numSamples);
+    void meter(const AudioChannels& buffer, int numSamples);
 
     // Any thread: the output level in dB, -120 for silence.
     float getMeterDb() const noexcept { return meterDb.load(std::memory_order_relaxed); }
@@ -32,7 +33,7 @@ public:
 
 private:
     double sampleRate = 48000.0;
-    juce::LinearSmoothedValue<float> gain{1.0f};
+    LinearSmoothedValue gain{1.0f};
     bool gainFirstBlock = true;
     float envelope = 1.0f;
     float releaseCoefficient = 0.9998f; // 50 ms at 48 kHz, until the host prepares us

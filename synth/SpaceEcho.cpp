@@ -1,5 +1,7 @@
 #include "synth/SpaceEcho.h"
 
+#include "synth/MathConstants.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -35,7 +37,7 @@ void SpaceEcho::prepare(double sr)
     delay.reset(static_cast<int>(std::floor(kDelayGlideSeconds * sampleRate)));
     wet.reset(static_cast<int>(std::floor(kLevelGlideSeconds * sampleRate)));
     feedback.reset(static_cast<int>(std::floor(kLevelGlideSeconds * sampleRate)));
-    const double g = 1.0 / std::tan(juce::MathConstants<double>::pi * kHighPassHz / sampleRate);
+    const double g = 1.0 / std::tan(math::kPi * kHighPassHz / sampleRate);
     b0 = static_cast<float>(g / (g + 1.0));
     a1 = static_cast<float>((1.0 - g) / (g + 1.0));
     reset();
@@ -105,7 +107,8 @@ void SpaceEcho::setParameters(float space, double bpm)
     firstBlock = false;
 }
 
-float SpaceEcho::readLine(const std::vector<float>& line, float d) const
+// Inline: four reads per sample, so the call would cost as much as the read.
+inline float SpaceEcho::readLine(const std::vector<float>& line, float d) const
 {
     double a = static_cast<double>(writePos) - static_cast<double>(d);
     while (a < 0.0)
@@ -117,15 +120,13 @@ float SpaceEcho::readLine(const std::vector<float>& line, float d) const
     return s0 + (s1 - s0) * frac;
 }
 
-void SpaceEcho::process(const juce::AudioBuffer<float>& send, juce::AudioBuffer<float>& output, int numSamples)
+void SpaceEcho::process(const AudioChannels& send, const AudioChannels& output, int numSamples)
 {
-    const int sendChannels = send.getNumChannels();
-    const float* sendL = sendChannels > 0 ? send.getReadPointer(0) : nullptr;
-    const float* sendR = sendChannels > 1 ? send.getReadPointer(1) : sendL;
-    const int outChannels = output.getNumChannels();
-    float* outL = outChannels > 0 ? output.getWritePointer(0) : nullptr;
-    float* outR = outChannels > 1 ? output.getWritePointer(1) : nullptr;
-    numSamples = std::min(numSamples, std::min(send.getNumSamples(), output.getNumSamples()));
+    const float* sendL = send.channel(0);
+    const float* sendR = send.numChannels > 1 ? send.channel(1) : sendL;
+    float* outL = output.channel(0);
+    float* outR = output.channel(1);
+    numSamples = std::min(numSamples, std::min(send.numSamples, output.numSamples));
     written += std::max(numSamples, 0);
 
     for (int j = 0; j < numSamples; ++j)
@@ -137,7 +138,7 @@ void SpaceEcho::process(const juce::AudioBuffer<float>& send, juce::AudioBuffer<
         if (crossfading)
         {
             progress = std::min(progress + increment, 1.0f);
-            const float angle = progress * juce::MathConstants<float>::halfPi;
+            const float angle = progress * math::kHalfPiF;
             fadeOut = std::cos(angle);
             fadeIn = std::sin(angle);
         }

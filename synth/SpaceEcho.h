@@ -1,6 +1,7 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "synth/AudioChannels.h"
+#include "synth/LinearSmoothedValue.h"
 
 #include <cstdint>
 #include <vector>
@@ -30,7 +31,7 @@ public:
     // Once per block, before the voices render.
     void setParameters(float space, double bpm);
     // Once per block, after the voices: reads the send and adds the wet signal to the output.
-    void process(const juce::AudioBuffer<float>& send, juce::AudioBuffer<float>& output, int numSamples);
+    void process(const AudioChannels& send, const AudioChannels& output, int numSamples);
 
     // Echo time in samples for a tempo at the current sample rate.
     double echoSamplesFor(double bpm) const;
@@ -51,7 +52,7 @@ private:
     int length = 0;
     int writePos = 0;
     int64_t written = 0; // samples written since the last reset
-    juce::LinearSmoothedValue<float> delay, wet, feedback;
+    LinearSmoothedValue delay, wet, feedback;
     float b0 = 0.0f, a1 = 0.0f;
     float x1L = 0.0f, y1L = 0.0f, x1R = 0.0f, y1R = 0.0f;
     bool crossfading = false;

@@ -100,6 +100,15 @@ constexpr TypeTemplate kTypes[kNumTypes] = {
      0},
 };
 
+constexpr bool namesFollowTheItems()
+{
+    for (int i = 0; i < kNumTypes; ++i)
+        if (!params::itemIs(params::kTypeItems, i, kTypes[i].name))
+            return false;
+    return true;
+}
+static_assert(namesFollowTheItems(), "each TYPE record sits at its item's index and carries its name");
+
 int8_t toByte(std::int32_t v)
 {
     return static_cast<int8_t>(v);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "engine/VoiceParams.h"
+#include "synth/ParameterTable.h"
 
 #include <array>
 #include <cstdint>
+#include <iterator>
 
 namespace kf
 {
@@ -28,7 +30,7 @@ struct TypeTemplate
     std::int32_t reserved;      // 0 in every record
 };
 
-inline constexpr int kNumTypes = 8;
+inline constexpr int kNumTypes = static_cast<int>(std::size(params::kTypeItems));
 
 // TYPE indices, in the order of the TYPE choice list.
 enum SoundType : int
@@ -42,6 +44,16 @@ enum SoundType : int
     typeMallet = 6,
     typeClav = 7,
 };
+
+static_assert(kNumTypes == typeClav + 1 && params::itemIs(params::kTypeItems, typeEPiano, "E.PIANO") &&
+                  params::itemIs(params::kTypeItems, typeBell, "BELL") &&
+                  params::itemIs(params::kTypeItems, typeBass, "BASS") &&
+                  params::itemIs(params::kTypeItems, typePad, "PAD") &&
+                  params::itemIs(params::kTypeItems, typeOrgan, "ORGAN") &&
+                  params::itemIs(params::kTypeItems, typeBrass, "BRASS") &&
+                  params::itemIs(params::kTypeItems, typeMallet, "MALLET") &&
+                  params::itemIs(params::kTypeItems, typeClav, "CLAV"),
+              "the TYPE indices are the parameter's items, in their order");
 
 // The TYPE records in TYPE order: E.PIANO, BELL, BASS, PAD, ORGAN, BRASS, MALLET, CLAV.
 // An index outside 0..7 is limited to that range.

@@ -1,4 +1,5 @@
 #include "HandLcg.h"
+#include "synth/MathConstants.h"
 #include "synth/MotionPhases.h"
 
 #include <gtest/gtest.h>
@@ -37,13 +38,13 @@ kf::Place settled(const kf::SynthSettings& s, const kf::MotionPhases& ph, double
 
 TEST(MotionPhases, NewPhrasesDrawFourPhasesThenACoin)
 {
-    juce::Random random(kf::kPhraseRandomSeedAtReset);
+    kf::Random random(kf::kPhraseRandomSeedAtReset);
     HandLcg hand{1116};
     for (int phrase = 0; phrase < 20; ++phrase)
     {
         kf::MotionPhases ph;
         kf::drawMotionPhases(ph, random);
-        const float twoPi = juce::MathConstants<float>::twoPi;
+        const float twoPi = kf::math::kTwoPiF;
         EXPECT_EQ(ph.phase0, twoPi * hand.draw());
         EXPECT_EQ(ph.phase1, twoPi * hand.draw());
         EXPECT_EQ(ph.phase2, twoPi * hand.draw());
@@ -56,7 +57,7 @@ TEST(MotionPhases, FirstPhraseAfterAResetKeepsTheDefaults)
 {
     bool firstPhrase = true;
     kf::MotionPhases ph;
-    juce::Random random(kf::kPhraseRandomSeedAtReset);
+    kf::Random random(kf::kPhraseRandomSeedAtReset);
 
     kf::startMotionPhrase(firstPhrase, ph, random);
     EXPECT_FALSE(firstPhrase);
@@ -69,7 +70,7 @@ TEST(MotionPhases, FirstPhraseAfterAResetKeepsTheDefaults)
     // the generator was not touched: the second phrase gets the first draws after the seed
     kf::startMotionPhrase(firstPhrase, ph, random);
     HandLcg hand{1116};
-    EXPECT_EQ(ph.phase0, juce::MathConstants<float>::twoPi * hand.draw());
+    EXPECT_EQ(ph.phase0, kf::math::kTwoPiF * hand.draw());
 }
 
 TEST(HoldMotion, MotionClockFromTheVoiceCounters)

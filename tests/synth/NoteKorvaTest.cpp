@@ -1,6 +1,7 @@
 #include "HandLcg.h"
 #include "synth/NoteKorva.h"
 #include "synth/Placement.h"
+#include "synth/Random.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +12,16 @@ namespace
 
 using kf::test::HandLcg;
 
-TEST(PlacementRandom, JuceRandomIsTheDescribedGenerator)
+TEST(PlacementRandom, RandomIsTheDescribedGenerator)
 {
     // The hand generator itself, against a value worked out on paper: from seed 1 the state
     // becomes 0x5DEECE66D + 11 = 0x5DEECE678, whose top 32 bits are 0x5DEEC.
     HandLcg paper{1};
     EXPECT_EQ(paper.next(), 0x5DEECu);
 
-    for (juce::int64 seed : {juce::int64{0}, juce::int64{7}, juce::int64{1116}, juce::int64{123456789}})
+    for (std::int64_t seed : {std::int64_t{0}, std::int64_t{7}, std::int64_t{1116}, std::int64_t{123456789}})
     {
-        juce::Random floats(seed), bools(seed);
+        kf::Random floats(seed), bools(seed);
         HandLcg handFloats{static_cast<std::uint64_t>(seed)}, handBools{static_cast<std::uint64_t>(seed)};
         for (int i = 0; i < 500; ++i)
         {
@@ -37,7 +38,7 @@ TEST(PlacementRandom, DrawNeverReachesOne)
     HandLcg hand{seed};
     EXPECT_EQ(hand.next(), 0xFFFFFFFFu);
 
-    juce::Random random(static_cast<juce::int64>(seed));
+    kf::Random random(static_cast<std::int64_t>(seed));
     const float draw = random.nextFloat();
     EXPECT_EQ(draw, 0.99999988f);
     EXPECT_LT(draw, 1.0f);

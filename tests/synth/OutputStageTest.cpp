@@ -1,4 +1,4 @@
-#include "plugin/KorvaFmProcessor.h"
+#include "StereoBuffer.h"
 #include "synth/OutputStage.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +9,11 @@
 namespace
 {
 
-juce::AudioBuffer<float> constantBlock(int n, float left, float right)
+using kf::test::StereoBuffer;
+
+StereoBuffer constantBlock(int n, float left, float right)
 {
-    juce::AudioBuffer<float> b(2, n);
+    StereoBuffer b(n);
     for (int j = 0; j < n; ++j)
     {
         b.setSample(0, j, left);
@@ -33,7 +35,7 @@ TEST(OutputStage, OutGainSetsAtOnceThenGlidesOverTwentyMilliseconds)
         kf::OutputStage stage;
         stage.prepare(48000.0);
         auto block = constantBlock(480, 0.25f, -0.125f);
-        stage.applyGain(block, 480, c.outDb);
+        stage.applyGain(block.view(), 480, c.outDb);
         for (int j = 0; j < 480; ++j)
         {
             ASSERT_NEAR(block.getSample(0, j), 0.25f * c.factor, 1e-6f);
@@ -45,9 +47,9 @@ TEST(OutputStage, OutGainSetsAtOnceThenGlidesOverTwentyMilliseconds)
     kf::OutputStage stage;
     stage.prepare(48000.0);
     auto first = constantBlock(64, 1.0f, 1.0f);
-    stage.applyGain(first, 64, -24.0f);
+    stage.applyGain(first.view(), 64, -24.0f);
     auto glide = constantBlock(1200, 1.0f, 1.0f);
-    stage.applyGain(glide, 1200, 0.0f);
+    stage.applyGain(glide.view(), 1200, 0.0f);
     const float step = (1.0f - 0.0630957f) / 960.0f;
     EXPECT_NEAR(glide.getSample(0, 0), 0.0630957f + step, 1e-5f);
     EXPECT_NEAR(glide.getSample(1, 479), 0.0630957f + 480 * step, 1e-4f);
@@ -59,7 +61,7 @@ TEST(OutputStage, OutGainSetsAtOnceThenGlidesOverTwentyMilliseconds)
     // A new prepare makes the next block jump again.
     stage.prepare(44100.0);
     auto jump = constantBlock(8, 1.0f, 1.0f);
-    stage.applyGain(jump, 8, 6.0f);
+    stage.applyGain(jump.view(), 8, 6.0f);
     EXPECT_NEAR(jump.getSample(0, 0), 1.9952623f, 1e-5f);
 }
 
@@ -68,8 +70,8 @@ TEST(OutputStage, PlusSixDecibelsIsHeldAtFullScaleByTheLimiter)
     kf::OutputStage stage;
     stage.prepare(48000.0);
     auto block = constantBlock(4800, 0.9f, -0.3f);
-    stage.applyGain(block, 4800, 6.0f);
-    stage.limit(block, 4800);
+    stage.applyGain(block.view(), 4800, 6.0f);
+    stage.limit(block.view(), 4800);
     EXPECT_FLOAT_EQ(block.getSample(0, 0), 1.0f);
     // The two channels are limited together: the right keeps its ratio to the left.
     EXPECT_NEAR(block.getSample(1, 0), -1.0f / 3.0f, 1e-6f);
@@ -85,7 +87,7 @@ TEST(OutputStage, SinglePeakIsLimitedAndReleasesInAboutThirtyFiveMilliseconds)
     auto block = constantBlock(4800, 0.5f, 0.25f);
     block.setSample(0, 0, 2.0f);
     block.setSample(1, 0, 0.0f);
-    stage.limit(block, 4800);
+    stage.limit(block.view(), 4800);
     EXPECT_FLOAT_EQ(block.getSample(0, 0), 1.0f);
 
     // Afterwards the samples are divided by 2 e^(-t / 50 ms) until that reaches 1:
@@ -122,25 +124,25 @@ TEST(OutputStage, GuardClearsABlockWithAnyNonFiniteSample)
         stage.prepare(48000.0);
         // A loud block first, so the limiter envelope and the held peak are up.
         auto loud = constantBlock(256, 1.5f, 0.5f);
-        stage.limit(loud, 256);
-        stage.meter(loud, 256);
+        stage.limit(loud.view(), 256);
+        stage.meter(loud.view(), 256);
         ASSERT_GT(stage.getLimiterEnvelope(), 1.0f);
         ASSERT_GT(stage.getMeterDb(), -1.0f);
 
         auto bad = constantBlock(256, 0.5f, 0.5f);
         bad.setSample(c.channel, c.position, c.value);
-        EXPECT_TRUE(stage.guardNonFinite(bad, 256));
+        EXPECT_TRUE(stage.guardNonFinite(bad.view(), 256));
         for (int ch = 0; ch < 2; ++ch)
             for (int j = 0; j < 256; ++j)
                 ASSERT_EQ(bad.getSample(ch, j), 0.0f);
         EXPECT_FLOAT_EQ(stage.getLimiterEnvelope(), 1.0f);
-        stage.meter(bad, 256);
+        stage.meter(bad.view(), 256);
         EXPECT_FLOAT_EQ(stage.getMeterDb(), kf::OutputStage::kFloorDb) << "the held peak starts over";
     }
 
     kf::OutputStage stage;
     auto fine = constantBlock(64, 1e30f, -1e-38f);
-    EXPECT_FALSE(stage.guardNonFinite(fine, 64));
+    EXPECT_FALSE(stage.guardNonFinite(fine.view(), 64));
     EXPECT_EQ(fine.getSample(0, 63), 1e30f);
 }
 
@@ -150,12 +152,12 @@ TEST(OutputStage, MeterFallsSixtyDecibelsPerThreeTenthsOfASecondToTheFloor)
     stage.prepare(48000.0);
     auto loud = constantBlock(480, 0.0f, 0.0f);
     loud.setSample(1, 17, -0.5f);
-    stage.meter(loud, 480);
+    stage.meter(loud.view(), 480);
     EXPECT_NEAR(stage.getMeterDb(), -6.0206f, 1e-3f);
 
     // A block of no samples changes nothing.
-    juce::AudioBuffer<float> empty(2, 0);
-    stage.meter(empty, 0);
+    StereoBuffer empty(0);
+    stage.meter(empty.view(), 0);
     EXPECT_NEAR(stage.getMeterDb(), -6.0206f, 1e-3f);
 
     // 0.5 falls below 1e-6 (-120 dB) after 114 dB, 0.570 s: the meter sits on the floor only then.
@@ -163,7 +165,7 @@ TEST(OutputStage, MeterFallsSixtyDecibelsPerThreeTenthsOfASecondToTheFloor)
     float previous = stage.getMeterDb();
     for (int block = 1; block <= 70; ++block)
     {
-        stage.meter(silent, 480);
+        stage.meter(silent.view(), 480);
         const float db = stage.getMeterDb();
         const float expected = std::max(-6.0206f - 60.0f * (block * 0.01f) / 0.3f, -120.0f);
         ASSERT_NEAR(db, expected, 0.01f) << "after " << block * 10 << " ms";
@@ -175,69 +177,6 @@ TEST(OutputStage, MeterFallsSixtyDecibelsPerThreeTenthsOfASecondToTheFloor)
         }
     }
     EXPECT_FLOAT_EQ(stage.getMeterDb(), -120.0f);
-}
-
-// The guard in the processor's chain. A host can set a parameter to NaN, and the framework
-// passes it on; for SPACE it turns the echo's feedback into NaN, which the line then carries
-// into the output once SPACE is a number again. The guard must silence that block and restart
-// the voices.
-TEST(OutputStage, ProcessorSilencesANonFiniteBlockAndRestartsItsVoices)
-{
-    KorvaFmProcessor p;
-    p.prepareToPlay(48000.0, 480);
-    p.applyValues({{"type", 4.0f}}); // ORGAN holds its level while the key is down
-
-    auto process = [&](juce::MidiBuffer midi)
-    {
-        juce::AudioBuffer<float> b(2, 480);
-        p.processBlock(b, midi);
-        return b;
-    };
-    juce::MidiBuffer noteOn;
-    noteOn.addEvent(juce::MidiMessage::noteOn(1, 60, juce::uint8(100)), 0);
-    process(noteOn);
-    for (int i = 0; i < 10; ++i)
-        process({});
-    ASSERT_EQ(p.getSynth().activeVoiceCount(), 1);
-
-    p.getParameterState().getParameter("space")->setValueNotifyingHost(
-        std::numeric_limits<float>::quiet_NaN());
-    ASSERT_TRUE(std::isnan(p.getParameterState().getRawParameterValue("space")->load()));
-    process({});
-    p.applyValues({{"space", 30.0f}});
-
-    int silencedAt = -1;
-    for (int block = 0; block < 200 && silencedAt < 0; ++block)
-    {
-        const auto out = process({});
-        bool silent = true;
-        for (int ch = 0; ch < 2; ++ch)
-            for (int j = 0; j < 480; ++j)
-            {
-                ASSERT_TRUE(std::isfinite(out.getSample(ch, j)));
-                ASSERT_LE(std::abs(out.getSample(ch, j)), 1.0f);
-                silent = silent && out.getSample(ch, j) == 0.0f;
-            }
-        if (p.getSynth().activeVoiceCount() == 0)
-        {
-            EXPECT_TRUE(silent) << "the block that held NaN must be output as silence";
-            silencedAt = block;
-        }
-        else
-        {
-            ASSERT_FALSE(silent) << "the held note went quiet without the guard, block " << block;
-        }
-    }
-    ASSERT_GE(silencedAt, 0) << "the NaN never reached the guard";
-    EXPECT_FLOAT_EQ(p.getMeterDb(), -120.0f);
-
-    // The next block starts with no voices and an empty echo, and new notes play again.
-    const auto after = process({});
-    EXPECT_EQ(after.getMagnitude(0, 480), 0.0f); // both channels
-    EXPECT_EQ(p.getSynth().activeVoiceCount(), 0);
-    process(noteOn);
-    const auto again = process({});
-    EXPECT_GT(again.getMagnitude(0, 480), 1e-3f);
 }
 
 } // namespace

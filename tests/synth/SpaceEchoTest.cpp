@@ -1,3 +1,6 @@
+#include "StereoBuffer.h"
+#include "synth/MathConstants.h"
+#include "synth/Random.h"
 #include "synth/SpaceEcho.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +27,7 @@ EchoRun runEcho(kf::SpaceEcho& echo, const std::vector<float>& sendL, const std:
     EchoRun r;
     r.left.assign(sendL.size(), 0.0f);
     r.right.assign(sendL.size(), 0.0f);
-    juce::AudioBuffer<float> send(2, block), out(2, block);
+    kf::test::StereoBuffer send(block), out(block);
     for (int start = 0; start < total; start += block)
     {
         const int n = std::min(block, total - start);
@@ -36,7 +39,7 @@ EchoRun runEcho(kf::SpaceEcho& echo, const std::vector<float>& sendL, const std:
             send.setSample(0, j, sendL[static_cast<size_t>(start + j)]);
             send.setSample(1, j, sendR[static_cast<size_t>(start + j)]);
         }
-        echo.process(send, out, n);
+        echo.process(send.view(), out.view(), n);
         for (int j = 0; j < n; ++j)
         {
             r.left[static_cast<size_t>(start + j)] = out.getSample(0, j);
@@ -48,7 +51,7 @@ EchoRun runEcho(kf::SpaceEcho& echo, const std::vector<float>& sendL, const std:
 
 float highPassB0(double sampleRate)
 {
-    const double g = 1.0 / std::tan(juce::MathConstants<double>::pi * 100.0 / sampleRate);
+    const double g = 1.0 / std::tan(kf::math::kPi * 100.0 / sampleRate);
     return static_cast<float>(g / (g + 1.0));
 }
 
@@ -200,8 +203,8 @@ TEST(SpaceEcho, LargeTempoChangeCrossfadesWithEqualPower)
         const double b = (sum * n - sum * oldD - weighted) / (newD - oldD);
         const double a = sum - b;
         const double progress = std::min(1.0, k / double(fade));
-        ASSERT_NEAR(a, std::cos(progress * juce::MathConstants<double>::halfPi), 2e-3) << "sample " << k;
-        ASSERT_NEAR(b, std::sin(progress * juce::MathConstants<double>::halfPi), 2e-3) << "sample " << k;
+        ASSERT_NEAR(a, std::cos(progress * (kf::math::kPi / 2)), 2e-3) << "sample " << k;
+        ASSERT_NEAR(b, std::sin(progress * (kf::math::kPi / 2)), 2e-3) << "sample " << k;
         ASSERT_NEAR(a * a + b * b, 1.0, 4e-3) << "equal power at sample " << k;
     }
     EXPECT_FALSE(echo.isCrossfading());
@@ -228,7 +231,7 @@ TEST(SpaceEcho, ResetAndPrepareEmptyWhatWasPlayed)
         echo.prepare(48000.0);
         echo.setParameters(100.0f, 120.0);
         std::vector<float> noise(static_cast<size_t>(echo.getLineLength() + c.playedExtra));
-        juce::Random random(5);
+        kf::Random random(5);
         for (auto& x : noise)
             x = random.nextFloat() - 0.5f;
         runEcho(echo, noise, noise, 512, [&](int) { echo.setParameters(100.0f, 120.0); });

@@ -1,4 +1,4 @@
-#include "state/Parameters.h"
+#include "synth/ParameterTable.h"
 #include "synth/LfoMapping.h"
 #include "synth/SettingsBuilder.h"
 
@@ -21,7 +21,7 @@ std::array<float, params::count> defaults()
     v[params::width] = 60;
     v[params::noteKorva] = 1;
     v[params::korvaY] = 0.5f;
-    v[params::moveNote] = 2;
+    v[params::moveRate] = 2;
     v[params::moveSync] = 1;
     v[params::moveDepth] = 100;
     for (int i = params::eARatio; i <= params::lfoRate; ++i)

@@ -1,4 +1,4 @@
-#include "state/Parameters.h"
+#include "synth/ParameterTable.h"
 #include "synth/TypeTemplates.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +15,11 @@ int column(int op)
 
 TEST(TypeTemplates, NamesFollowTheTypeList)
 {
-    const juce::StringArray& names = kf::params::typeNames();
-    ASSERT_EQ(names.size(), kf::kNumTypes);
+    const auto names = kf::params::parameter(kf::params::type).items;
+    ASSERT_EQ(names.size, kf::kNumTypes);
     for (int t = 0; t < kf::kNumTypes; ++t)
     {
-        EXPECT_EQ(juce::String(kf::typeTemplate(t).name), names[t]);
+        EXPECT_EQ(std::string_view(kf::typeTemplate(t).name), names[t]);
         EXPECT_EQ(kf::typeTemplate(t).reserved, 0);
     }
     // indices outside the list are limited to it

@@ -1,7 +1,13 @@
+#include "StereoBuffer.h"
 #include "synth/FmSynth.h"
 #include "synth/SettingsBuilder.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <vector>
 
 namespace
 {
@@ -12,7 +18,7 @@ using kf::FmSynth;
 struct Pool
 {
     FmSynth synth;
-    juce::AudioBuffer<float> out{2, 4096}, send{2, 4096};
+    kf::test::StereoBuffer out{4096}, send{4096};
 
     explicit Pool(double rate = 48000.0)
     {
@@ -22,10 +28,18 @@ struct Pool
         s.spatialOn = true;
         synth.setSettings(s);
     }
-    void midi(const juce::MidiMessage& m) { synth.handleMidiEvent(m.getRawData(), m.getRawDataSize()); }
-    void on(int key, int vel = 100) { midi(juce::MidiMessage::noteOn(1, key, juce::uint8(vel))); }
-    void off(int key) { midi(juce::MidiMessage::noteOff(1, key)); }
-    void cc(int number, int value) { midi(juce::MidiMessage::controllerEvent(1, number, value)); }
+    // MIDI events on channel 1, as raw bytes.
+    void midi(std::initializer_list<int> bytes)
+    {
+        std::vector<std::uint8_t> data;
+        for (int b : bytes)
+            data.push_back(static_cast<std::uint8_t>(b));
+        synth.handleMidiEvent(data.data(), static_cast<int>(data.size()));
+    }
+    void on(int key, int vel = 100) { midi({0x90, key, vel}); }
+    void off(int key) { midi({0x80, key, 0}); }
+    void cc(int number, int value) { midi({0xB0, number, value}); }
+    void wheel(int value) { midi({0xE0, value & 0x7F, value >> 7}); }
     void render(int n)
     {
         while (n > 0)
@@ -33,7 +47,7 @@ struct Pool
             const int chunk = std::min(n, out.getNumSamples());
             out.clear();
             send.clear();
-            synth.renderRange(out, 0, chunk, send);
+            synth.renderRange(out.view(), 0, chunk, send.view());
             n -= chunk;
         }
     }
@@ -47,7 +61,7 @@ struct Pool
     const kf::FmVoice* voiceFor(int key) const
     {
         for (int i = 0; i < FmSynth::kNumSlots; ++i)
-            if (synth.voice(i).active && synth.voice(i).note == key)
+            if (synth.voice(i).isActive() && synth.voice(i).getKey() == key)
                 return &synth.voice(i);
         return nullptr;
     }
@@ -63,8 +77,8 @@ TEST(VoicePool, SeventeenthNoteFadesTheOldestOver5ms)
     p.on(80);
     const kf::FmVoice* oldest = p.voiceFor(40);
     ASSERT_NE(oldest, nullptr);
-    EXPECT_TRUE(oldest->fading);
-    EXPECT_EQ(oldest->fadeLength, 240);
+    EXPECT_TRUE(oldest->isFading());
+    EXPECT_EQ(oldest->getFadeLength(), 240);
     EXPECT_EQ(p.synth.soundingVoiceCount(), 16);
     EXPECT_EQ(p.synth.activeVoiceCount(), 17);
     p.render(239);
@@ -81,13 +95,13 @@ TEST(VoicePool, TwentyFirstNoteTakesTheOldestSlotEvenIfFading)
         p.on(40 + k); // notes 17..20 each fade the oldest sounding note
     EXPECT_EQ(p.synth.activeVoiceCount(), 20);
     EXPECT_EQ(p.synth.soundingVoiceCount(), 16);
-    EXPECT_TRUE(p.voiceFor(40)->fading);
+    EXPECT_TRUE(p.voiceFor(40)->isFading());
     p.on(90);
     // Note 44 (the oldest sounding) now fades, and note 40's fading slot was reused at once.
     EXPECT_EQ(p.voiceFor(40), nullptr);
     ASSERT_NE(p.voiceFor(90), nullptr);
-    EXPECT_FALSE(p.voiceFor(90)->fading);
-    EXPECT_TRUE(p.voiceFor(44)->fading);
+    EXPECT_FALSE(p.voiceFor(90)->isFading());
+    EXPECT_TRUE(p.voiceFor(44)->isFading());
     EXPECT_EQ(p.synth.activeVoiceCount(), 20);
     EXPECT_EQ(p.synth.soundingVoiceCount(), 16);
 }
@@ -97,9 +111,9 @@ TEST(VoicePool, SameKeyTwiceSoundsTwiceAndOneNoteOffReleasesBoth)
     Pool p;
     p.on(60);
     p.on(60);
-    EXPECT_EQ(p.countWhere([](auto& v) { return v.active && v.note == 60; }), 2);
+    EXPECT_EQ(p.countWhere([](auto& v) { return v.isActive() && v.getKey() == 60; }), 2);
     p.off(60);
-    EXPECT_EQ(p.countWhere([](auto& v) { return v.active && v.releaseRequested; }), 2);
+    EXPECT_EQ(p.countWhere([](auto& v) { return v.isActive() && v.isReleaseRequested(); }), 2);
 }
 
 TEST(VoicePool, SustainPedalHoldsUntilReleased)
@@ -111,14 +125,14 @@ TEST(VoicePool, SustainPedalHoldsUntilReleased)
     p.off(60);
     p.off(64);
     p.render(256);
-    EXPECT_EQ(p.countWhere([](auto& v) { return v.active && v.keyReleased && !v.released && !v.releaseRequested; }),
+    EXPECT_EQ(p.countWhere([](auto& v) { return v.isActive() && v.isKeyReleased() && !v.isReleased() && !v.isReleaseRequested(); }),
               2);
     p.on(60); // struck again while the pedal holds the first one: a second voice
-    EXPECT_EQ(p.countWhere([](auto& v) { return v.active && v.note == 60; }), 2);
+    EXPECT_EQ(p.countWhere([](auto& v) { return v.isActive() && v.getKey() == 60; }), 2);
     p.cc(64, 0);
     // Only the two keys that are up get released at the pedal-up; the held key sounds on.
-    EXPECT_EQ(p.countWhere([](auto& v) { return v.active && v.releaseRequested; }), 2);
-    EXPECT_EQ(p.countWhere([](auto& v) { return v.active && !v.keyReleased; }), 1);
+    EXPECT_EQ(p.countWhere([](auto& v) { return v.isActive() && v.isReleaseRequested(); }), 2);
+    EXPECT_EQ(p.countWhere([](auto& v) { return v.isActive() && !v.isKeyReleased(); }), 1);
 }
 
 TEST(VoicePool, AllNotesOffReleasesEvenWithPedalDown)
@@ -130,7 +144,7 @@ TEST(VoicePool, AllNotesOffReleasesEvenWithPedalDown)
         p.on(60);
         p.on(67);
         p.cc(controller, 0);
-        EXPECT_EQ(p.countWhere([](auto& v) { return v.active && v.keyReleased && v.releaseRequested; }), 2)
+        EXPECT_EQ(p.countWhere([](auto& v) { return v.isActive() && v.isKeyReleased() && v.isReleaseRequested(); }), 2)
             << controller;
         p.render(48000);
         EXPECT_EQ(p.synth.activeVoiceCount(), 0) << "released notes are freed once quiet";
@@ -142,10 +156,10 @@ TEST(VoicePool, NoteOffForAFadingVoiceChangesNothing)
     Pool p;
     for (int k = 0; k < 17; ++k)
         p.on(40 + k);
-    ASSERT_TRUE(p.voiceFor(40)->fading);
+    ASSERT_TRUE(p.voiceFor(40)->isFading());
     p.off(40);
-    EXPECT_FALSE(p.voiceFor(40)->keyReleased);
-    EXPECT_FALSE(p.voiceFor(40)->releaseRequested);
+    EXPECT_FALSE(p.voiceFor(40)->isKeyReleased());
+    EXPECT_FALSE(p.voiceFor(40)->isReleaseRequested());
 }
 
 TEST(VoicePool, PitchWheelWords)
@@ -157,7 +171,7 @@ TEST(VoicePool, PitchWheelWords)
     for (auto c : {Case{0, 2731}, Case{16383, 13652}, Case{8192, 8192}})
     {
         Pool p;
-        p.midi(juce::MidiMessage::pitchWheel(1, c.wheel));
+        p.wheel(c.wheel);
         EXPECT_EQ(p.synth.getPitchBend(), c.wheel);
         EXPECT_EQ(p.synth.enginePitchWord(), c.word);
     }
@@ -170,14 +184,14 @@ TEST(VoicePool, PhraseClockRestartsAfterSilence)
     p.render(1000);
     EXPECT_EQ(p.synth.getPhraseClock(), 1000);
     p.on(64); // joins the phrase
-    EXPECT_EQ(p.voiceFor(64)->motionTime0, 1000);
-    EXPECT_EQ(p.voiceFor(64)->startIndex, 1);
+    EXPECT_EQ(p.voiceFor(64)->getMotionTime0(), 1000);
+    EXPECT_EQ(p.voiceFor(64)->getStartIndex(), 1);
     p.off(60);
     p.off(64);
     p.render(48000 * 3);
     p.on(62);
-    EXPECT_EQ(p.voiceFor(62)->motionTime0, 0);
-    EXPECT_EQ(p.voiceFor(62)->startIndex, 0);
+    EXPECT_EQ(p.voiceFor(62)->getMotionTime0(), 0);
+    EXPECT_EQ(p.voiceFor(62)->getStartIndex(), 0);
 }
 
 TEST(VoicePool, ReleaseTakesEffectAtTheNextEngineBlock)
@@ -188,12 +202,12 @@ TEST(VoicePool, ReleaseTakesEffectAtTheNextEngineBlock)
     p.off(60);
     const kf::FmVoice* v = p.voiceFor(60);
     ASSERT_NE(v, nullptr);
-    EXPECT_TRUE(v->releaseRequested);
-    EXPECT_FALSE(v->released);
+    EXPECT_TRUE(v->isReleaseRequested());
+    EXPECT_FALSE(v->isReleased());
     p.render(24); // up to sample 64: still inside the first engine block
-    EXPECT_FALSE(v->released);
+    EXPECT_FALSE(v->isReleased());
     p.render(1); // the next 32-sample block starts engine block 2
-    EXPECT_TRUE(v->released);
+    EXPECT_TRUE(v->isReleased());
 }
 
 TEST(VoicePool, ReleasedSilentNotesEndAfterFourQuietEngineBlocks)
@@ -220,7 +234,7 @@ TEST(VoicePool, ResetClearsEverything)
 {
     Pool p;
     p.cc(64, 127);
-    p.midi(juce::MidiMessage::pitchWheel(1, 100));
+    p.wheel(100);
     p.on(60);
     p.synth.resetVoices();
     EXPECT_EQ(p.synth.activeVoiceCount(), 0);

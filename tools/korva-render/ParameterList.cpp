@@ -1,6 +1,7 @@
 #include "tools/korva-render/ParameterList.h"
 
 #include "state/ParameterWriter.h"
+#include "synth/ParameterTable.h"
 #include "tools/korva-render/CommandLine.h"
 
 #include <cmath>
@@ -13,49 +14,55 @@ namespace
 
 const juce::StringArray kSwitchItems{"off", "on"};
 
-// The parameter's items with their indices, "0=OFF, 1=DRIFT, ..."; empty for a number.
-std::string itemList(const juce::RangedAudioParameter& parameter)
+// The items of a choice or a switch with their indices, "0=OFF, 1=DRIFT, ..."; empty for a number.
+std::string numberedItems(const juce::StringArray& items)
 {
-    juce::StringArray items;
-    if (auto* choice = dynamic_cast<const juce::AudioParameterChoice*>(&parameter))
-        items = choice->choices;
-    else if (dynamic_cast<const juce::AudioParameterBool*>(&parameter) != nullptr)
-        items = kSwitchItems;
     juce::StringArray numbered;
     for (int i = 0; i < items.size(); ++i)
         numbered.add(juce::String(i) + "=" + items[i]);
     return numbered.joinIntoString(", ").toStdString();
 }
 
-std::string kindOf(const juce::RangedAudioParameter& parameter)
+juce::StringArray itemsOf(const juce::RangedAudioParameter& parameter)
 {
-    if (dynamic_cast<const juce::AudioParameterChoice*>(&parameter) != nullptr)
-        return "choice";
+    if (auto* choice = dynamic_cast<const juce::AudioParameterChoice*>(&parameter))
+        return choice->choices;
     if (dynamic_cast<const juce::AudioParameterBool*>(&parameter) != nullptr)
-        return "switch";
-    std::string kind = "number";
-    const auto& range = parameter.getNormalisableRange();
-    if (range.interval > 0.0f)
-        kind += ", steps of " + compactNumber(range.interval);
-    const auto unit = parameter.getLabel();
-    if (unit.isNotEmpty())
-        kind += ", " + unit.toStdString();
-    return kind;
+        return kSwitchItems;
+    return {};
 }
 
-float defaultOf(const juce::RangedAudioParameter& parameter)
+std::string itemList(const juce::RangedAudioParameter& parameter) { return numberedItems(itemsOf(parameter)); }
+
+// The same from the parameter table.
+std::string itemList(const params::Parameter& p)
 {
-    return parameter.convertFrom0to1(parameter.getDefaultValue());
+    if (p.kind == params::Kind::toggle)
+        return numberedItems(kSwitchItems);
+    juce::StringArray items;
+    for (auto item : p.items)
+        items.add(juce::String(item.data(), item.size()));
+    return numberedItems(items);
+}
+
+std::string kindOf(const params::Parameter& p)
+{
+    if (p.kind == params::Kind::choice)
+        return "choice";
+    if (p.kind == params::Kind::toggle)
+        return "switch";
+    std::string kind = "number";
+    if (p.step > 0.0f)
+        kind += ", steps of " + compactNumber(p.step);
+    if (!p.unit.empty())
+        kind += ", " + std::string(p.unit);
+    return kind;
 }
 
 std::string describe(const juce::RangedAudioParameter& parameter, double value)
 {
     std::string text = compactNumber(value);
-    juce::StringArray items;
-    if (auto* choice = dynamic_cast<const juce::AudioParameterChoice*>(&parameter))
-        items = choice->choices;
-    else if (dynamic_cast<const juce::AudioParameterBool*>(&parameter) != nullptr)
-        items = kSwitchItems;
+    const juce::StringArray items = itemsOf(parameter);
     const int index = static_cast<int>(value);
     if (!items.isEmpty() && index >= 0 && index < items.size())
         text += " (" + items[index].toStdString() + ")";
@@ -64,19 +71,14 @@ std::string describe(const juce::RangedAudioParameter& parameter, double value)
 
 } // namespace
 
-std::string listParameters(const juce::AudioProcessor& processor)
+std::string listParameters()
 {
     std::string text;
-    for (auto* p : processor.getParameters())
+    for (const auto& p : params::kParameters)
     {
-        auto* parameter = dynamic_cast<const juce::RangedAudioParameter*>(p);
-        if (parameter == nullptr)
-            continue;
-        const auto& range = parameter->getNormalisableRange();
-        text += parameter->getParameterID().toStdString() + "\t" + parameter->getName(100).toStdString() + "\t" +
-                kindOf(*parameter) + "\t" + compactNumber(range.start) + " to " + compactNumber(range.end) +
-                "\t" + compactNumber(defaultOf(*parameter));
-        const auto items = itemList(*parameter);
+        text += std::string(p.id) + "\t" + std::string(p.name) + "\t" + kindOf(p) + "\t" + compactNumber(p.start) +
+                " to " + compactNumber(p.end) + "\t" + compactNumber(p.defaultValue);
+        const auto items = itemList(p);
         if (!items.empty())
             text += "\t" + items;
         text += "\n";
@@ -89,11 +91,7 @@ SetValue resolveSetValue(const juce::RangedAudioParameter& parameter, const std:
     const auto text = juce::String::fromUTF8(textIn.c_str()).trim();
     const std::string where = "--set " + parameter.getParameterID().toStdString() + "=" + textIn;
 
-    juce::StringArray items;
-    if (auto* choice = dynamic_cast<const juce::AudioParameterChoice*>(&parameter))
-        items = choice->choices;
-    else if (dynamic_cast<const juce::AudioParameterBool*>(&parameter) != nullptr)
-        items = kSwitchItems;
+    const juce::StringArray items = itemsOf(parameter);
     const int item = items.indexOf(text, true);
     if (item >= 0)
         return {static_cast<float>(item), {}};

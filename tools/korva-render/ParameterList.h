@@ -7,10 +7,10 @@
 namespace kf::render
 {
 
-// Every parameter of the processor, one line each, tab-separated: id, display name, kind (with
-// its unit or step), range, default, and for choices and switches every item with its index.
-// Made from the parameter objects themselves, so it always matches the plug-in.
-std::string listParameters(const juce::AudioProcessor& processor);
+// Every parameter, one line each, tab-separated: id, display name, kind (with its unit or step),
+// range, default, and for choices and switches every item with its index. Made from the
+// parameter table the plug-in's parameters are built from, so it always matches the plug-in.
+std::string listParameters();
 
 // A --set value for a parameter: the value the plug-in will use and, when that differs from
 // what was asked for (beyond the range, between steps), a note saying so.

@@ -54,8 +54,7 @@ int run(const std::vector<std::string>& args)
     }
     if (options.listParams)
     {
-        const KorvaFmProcessor processor{juce::File()};
-        std::cout << listParameters(processor);
+        std::cout << listParameters();
         return 0;
     }
 

@@ -91,7 +91,7 @@ void drawWaves(juce::Graphics& g)
         const int x = plateMargin + (w % 5) * 176;
         const int y = plateMargin + (w / 5) * 64;
         view.setWave(w);
-        note(g, kf::kOpWaveNames[static_cast<size_t>(w)], x, y, 160);
+        note(g, kf::params::waveNames()[w], x, y, 160);
         paintAt(g, view, x, y + 16);
     }
 }

@@ -65,7 +65,7 @@ const std::array<Row, 60>& table()
         u8"下の段がキャリア、上の段がモジュレーターです。四角を押すと選び、左上のランプでオン・オフ"),
     row({Ctl::opWave, Ctl::opWaveView}, "The selected operator's waveform. Anything but SINE changes the overtones. NOISE is noise; PITCHED NOISE is noise at the pitch",
         u8"選んだオペレーターの波形です。SINE 以外では倍音が変わります。NOISE はノイズ、PITCHED NOISE は音程のあるノイズです"),
-    row({Ctl::opPos, none}, "Changes the selected operator's modulation with the note's left / right place: brighter right, rounder left. No effect on a carrier",
+    row({Ctl::opPlace, none}, "Changes the selected operator's modulation with the note's left / right place: brighter right, rounder left. No effect on a carrier",
         u8"選んだオペレーターの変調を、音の左右の位置で変えます。右ほど明るく、左ほど丸く。キャリアには効きません"),
     row({Ctl::opFb, none}, "The selected operator's feedback on itself: higher is grittier, 6 and 7 come close to noise",
         u8"選んだオペレーターの自己フィードバックです。上げるほどざらつき、6 と 7 はノイズに近くなります"),

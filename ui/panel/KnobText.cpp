@@ -37,7 +37,7 @@ juce::String lfoRate(double value, bool synced)
     if (synced)
     {
         const auto& names = kf::params::lfoSyncNames();
-        const double i = roundHalfEven(value / 100.0 * 5.0);
+        const double i = roundHalfEven(value / 100.0 * (names.size() - 1));
         const int index = std::isfinite(i) ? juce::jlimit(0, names.size() - 1, static_cast<int>(i)) : 0;
         return names[index];
     }

@@ -142,7 +142,7 @@ std::array<Control, kNumControls> makeControls()
             {604, 178, 160, 40}, onAlg, "Operator waveform", nullptr, nullptr, true);
     t.knob(Ctl::opFb, "op-fb", S::algPage, St::soundKnob, params::opIndex(1, params::opFb), knob.withPosition(604, 232),
            onAlg, "Operator feedback", ValueText::integer, false, true);
-    t.knob(Ctl::opPos, "op-pos", S::algPage, St::soundKnob, params::opIndex(1, params::opPos),
+    t.knob(Ctl::opPlace, "op-pos", S::algPage, St::soundKnob, params::opIndex(1, params::opPlace),
            knob.withPosition(690, 232), onAlg, "Operator place", ValueText::integer, false, true);
 
     // TYPE buttons: a click also drops an imported voice, so the lit one is the TYPE shown.
@@ -203,7 +203,7 @@ std::array<Control, kNumControls> makeControls()
              "moveOff", "OFF");
     t.other(Ctl::moveMode, "move-mode", S::korvaPage, St::comboBox, params::holdMove, {600, 240, 170, 30}, onKorva,
             "HOLD MOVE");
-    t.other(Ctl::rateNote, "rate-note", S::korvaPage, St::comboBox, params::moveNote, {512, 304, 82, 30}, onKorva,
+    t.other(Ctl::rateNote, "rate-note", S::korvaPage, St::comboBox, params::moveRate, {512, 304, 82, 30}, onKorva,
             "MOVE RATE");
     t.other(Ctl::rateSync, "rate-sync", S::korvaPage, St::ledButton, params::moveSync, {600, 304, 82, 30}, onKorva,
             "MOVE SYNC", "rateSync", "SYNC");

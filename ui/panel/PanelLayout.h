@@ -51,7 +51,7 @@ enum class Ctl : int
     // LFO page.
     lfoRate, lfoVibrato, lfoTimbre, lfoDelay, lfoSync,
     // ALG page.
-    algPrev, algNext, algNumber, algSource, algDiagram, opWave, opWaveView, opFb, opPos,
+    algPrev, algNext, algNumber, algSource, algDiagram, opWave, opWaveView, opFb, opPlace,
     // TYPE column, in TYPE order.
     typeEpiano, typeBell, typeBass, typePad, typeOrgan, typeBrass, typeMallet, typeClav,
     // Tabs and EDIT page buttons.

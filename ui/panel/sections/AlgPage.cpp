@@ -37,7 +37,7 @@ AlgPage::AlgPage(KorvaFmPanel& p) : PanelSection(p, layout::Section::algPage)
     wave->addItemList(params::waveNames(), 1);
     waveView = &adopt(Ctl::opWaveView, std::make_unique<WaveView>());
     feedback = &makeKnob(Ctl::opFb);
-    place = &makeKnob(Ctl::opPos);
+    place = &makeKnob(Ctl::opPlace);
 }
 
 void AlgPage::bindOperator(int op)
@@ -49,7 +49,7 @@ void AlgPage::bindOperator(int op)
     auto& state = parameters.state();
     waveAttachment = std::make_unique<Apvts::ComboBoxAttachment>(state, operatorParameter(Ctl::opWave, n), *wave);
     feedbackAttachment = std::make_unique<Apvts::SliderAttachment>(state, operatorParameter(Ctl::opFb, n), *feedback);
-    placeAttachment = std::make_unique<Apvts::SliderAttachment>(state, operatorParameter(Ctl::opPos, n), *place);
+    placeAttachment = std::make_unique<Apvts::SliderAttachment>(state, operatorParameter(Ctl::opPlace, n), *place);
     feedback->valueFormatter = knobtext::integer;
     place->valueFormatter = knobtext::integer;
     feedback->refreshValueText();
