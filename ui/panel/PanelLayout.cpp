@@ -145,24 +145,26 @@ std::array<Control, kNumControls> makeControls()
     t.knob(Ctl::opPlace, "op-pos", S::algPage, St::soundKnob, params::opIndex(1, params::opPlace),
            knob.withPosition(690, 232), onAlg, "Operator place", ValueText::integer, false, true);
 
-    // TYPE buttons: a click also drops an imported voice, so the lit one is the TYPE shown.
+    // TYPE buttons, labelled with the TYPE's item name: a click also drops an imported voice, so
+    // the lit one is the TYPE shown.
     const struct
     {
         Ctl key;
         const char* id;
-        const char* label;
         const char* subLabel;
     } types[] = {
-        {Ctl::typeEpiano, "type-epiano", "E.PIANO", "Tine Keys"}, {Ctl::typeBell, "type-bell", "BELL", "Struck Metal"},
-        {Ctl::typeBass, "type-bass", "BASS", "Solid Low"},        {Ctl::typePad, "type-pad", "PAD", "Slow Swell"},
-        {Ctl::typeOrgan, "type-organ", "ORGAN", "Drawbars"},      {Ctl::typeBrass, "type-brass", "BRASS", "Blown Bright"},
-        {Ctl::typeMallet, "type-mallet", "MALLET", "Tuned Bars"}, {Ctl::typeClav, "type-clav", "CLAV", "Funk Keys"},
+        {Ctl::typeEpiano, "type-epiano", "Tine Keys"}, {Ctl::typeBell, "type-bell", "Struck Metal"},
+        {Ctl::typeBass, "type-bass", "Solid Low"},     {Ctl::typePad, "type-pad", "Slow Swell"},
+        {Ctl::typeOrgan, "type-organ", "Drawbars"},    {Ctl::typeBrass, "type-brass", "Blown Bright"},
+        {Ctl::typeMallet, "type-mallet", "Tuned Bars"}, {Ctl::typeClav, "type-clav", "Funk Keys"},
     };
+    static_assert(std::size(types) == std::size(params::kTypeItems));
     for (int k = 0; k < kNumTypes; ++k)
     {
         const auto& ty = types[k];
+        const char* label = params::kTypeItems[k].data(); // item names are literals: terminated
         // The button's name is its id, as the TYPE buttons always had.
-        t.button(ty.key, ty.id, S::typeColumn, params::type, k, typeBounds(k), onAll, ty.label, ty.id, ty.label,
+        t.button(ty.key, ty.id, S::typeColumn, params::type, k, typeBounds(k), onAll, label, ty.id, label,
                  ty.subLabel);
     }
 
@@ -181,24 +183,25 @@ std::array<Control, kNumControls> makeControls()
     t.other(Ctl::xyPad, "xy-pad", S::korvaPage, St::xyPad, params::korvaX, {276, 128, 220, 220}, onKorva, "Base place");
     t.button(Ctl::xyReset, "xy-reset", S::korvaPage, noParameter, 0, {276, 356, 100, 26}, onKorva, "Reset base place",
              "xyReset", "RESET");
+    // The NOTE KORVA buttons, labelled with the rule's item name.
     const struct
     {
         Ctl key;
         const char* id;
-        const char* label;
         const char* title;
         juce::Rectangle<int> bounds;
     } notes[] = {
-        {Ctl::noteCenter, "note-center", "CENTER", "NOTE KORVA CENTER", {512, 140, 82, 30}},
-        {Ctl::notePitch, "note-pitch", "PITCH", "NOTE KORVA PITCH", {600, 140, 82, 30}},
-        {Ctl::noteSpread, "note-spread", "SPREAD", "NOTE KORVA SPREAD", {688, 140, 82, 30}},
-        {Ctl::noteAlt, "note-alt", "ALT", "NOTE KORVA ALT", {512, 176, 126, 30}},
-        {Ctl::noteScatter, "note-scatter", "SCATTER", "NOTE KORVA SCATTER", {644, 176, 126, 30}},
+        {Ctl::noteCenter, "note-center", "NOTE KORVA CENTER", {512, 140, 82, 30}},
+        {Ctl::notePitch, "note-pitch", "NOTE KORVA PITCH", {600, 140, 82, 30}},
+        {Ctl::noteSpread, "note-spread", "NOTE KORVA SPREAD", {688, 140, 82, 30}},
+        {Ctl::noteAlt, "note-alt", "NOTE KORVA ALT", {512, 176, 126, 30}},
+        {Ctl::noteScatter, "note-scatter", "NOTE KORVA SCATTER", {644, 176, 126, 30}},
     };
+    static_assert(std::size(notes) == std::size(params::kNoteKorvaItems));
     // The button's name is its id, as the NOTE KORVA buttons always had.
     for (int j = 0; j < kNumNoteRules; ++j)
         t.button(notes[j].key, notes[j].id, S::korvaPage, params::noteKorva, j, notes[j].bounds, onKorva,
-                 notes[j].title, notes[j].id, notes[j].label);
+                 notes[j].title, notes[j].id, params::kNoteKorvaItems[j].data());
     t.button(Ctl::moveOff, "move-off", S::korvaPage, params::holdMove, 0, {512, 240, 82, 30}, onKorva, "HOLD MOVE OFF",
              "moveOff", "OFF");
     t.other(Ctl::moveMode, "move-mode", S::korvaPage, St::comboBox, params::holdMove, {600, 240, 170, 30}, onKorva,

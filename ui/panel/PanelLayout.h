@@ -1,5 +1,7 @@
 #pragma once
 
+#include "synth/ParameterTable.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -144,8 +146,8 @@ const Control* find(const juce::String& id);
 // The TYPE buttons and the NOTE KORVA buttons as runs of keys: TYPE k is typeEpiano + k.
 Ctl typeButton(int typeIndex);
 Ctl noteButton(int rule);
-inline constexpr int kNumTypes = 8;
-inline constexpr int kNumNoteRules = 5;
+inline constexpr int kNumTypes = static_cast<int>(std::size(params::kTypeItems));
+inline constexpr int kNumNoteRules = static_cast<int>(std::size(params::kNoteKorvaItems));
 
 // The voice info lines of each TYPE, in TYPE order.
 struct TypeText
