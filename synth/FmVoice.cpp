@@ -279,7 +279,7 @@ void FmVoice::renderBlock32(const SynthSettings& settings, const MotionPhases& p
     }
     StereoBlock& out = queue[static_cast<size_t>((queueHead + queueCount) % kQueuedBlocks)];
     ++queueCount;
-    place32(settings, phases, sampleRate, out);
+    placeBlock(settings, phases, sampleRate, out);
     samplesDone += kBlock;
 }
 
@@ -291,7 +291,7 @@ void FmVoice::dropFrontBlock()
     --queueCount;
 }
 
-void FmVoice::place32(const SynthSettings& settings, const MotionPhases& phases, double sampleRate,
+void FmVoice::placeBlock(const SynthSettings& settings, const MotionPhases& phases, double sampleRate,
                       StereoBlock& out)
 {
     auto& left = out.left;

@@ -141,7 +141,9 @@ private:
     // Counts a released engine block as quiet or not once the voice renders it: the pool looks
     // at the count before each block, so a block started ahead must not count before that.
     void countQuietBlock();
-    void place32(const SynthSettings& settings, const MotionPhases& phases, double sampleRate, StereoBlock& out);
+    // Places the 32-sample block in the field (HOLD MOVE, the panners, the level glide) into `out`
+    // and publishes the place for the editor.
+    void placeBlock(const SynthSettings& settings, const MotionPhases& phases, double sampleRate, StereoBlock& out);
 
     // Life cycle.
     bool active = false;
