@@ -120,6 +120,8 @@ public:
             return std::nullopt;
         if (s.substr(0, 3) == "\xEF\xBB\xBF")
             pos = 3;
+        // Whitespace before the declaration is tolerated, as before a root without one.
+        skipSpaces();
         if (s.compare(pos, 5, "<?xml") == 0 && pos + 5 < s.size() &&
             (isSpace(s[pos + 5]) || s[pos + 5] == '?'))
         {
@@ -193,6 +195,8 @@ private:
 
     bool skipProcessingInstruction()
     {
+        if (!limits.processingInstructions)
+            return false;
         pos += 2;
         if (!readName().has_value())
             return false;
