@@ -1,5 +1,7 @@
 #include "formats/XmlTree.h"
 
+#include "formats/AsciiDigits.h"
+
 #include <cstdint>
 #include <unordered_set>
 
@@ -32,7 +34,7 @@ bool isNameStart(char c)
 
 bool isNameChar(char c)
 {
-    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    return isNameStart(c) || isAsciiDigit(c) || c == '-' || c == '.';
 }
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no NUL.
@@ -240,13 +242,8 @@ private:
             uint32_t cp = 0;
             for (char c : digits)
             {
-                int d = -1;
-                if (c >= '0' && c <= '9')
-                    d = c - '0';
-                else if (hex && c >= 'a' && c <= 'f')
-                    d = c - 'a' + 10;
-                else if (hex && c >= 'A' && c <= 'F')
-                    d = c - 'A' + 10;
+                const auto u = static_cast<unsigned char>(c);
+                const int d = hex ? hexDigitValue(u) : isAsciiDigit(u) ? u - '0' : -1;
                 if (d < 0)
                     return false;
                 cp = cp * (hex ? 16u : 10u) + static_cast<uint32_t>(d);

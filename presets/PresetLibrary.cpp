@@ -1,5 +1,6 @@
 #include "presets/PresetLibrary.h"
 
+#include "formats/AsciiDigits.h"
 #include "formats/Dx7Import.h"
 #include "formats/Dx7Presets.h"
 #include "formats/FileBytes.h"
@@ -56,8 +57,6 @@ bool readUserFile(const juce::File& file, PresetDocument& document)
         return false;
     return readPackFile(loadFileBytes(file), document) == sealedOk;
 }
-
-bool isAsciiDigit(juce::juce_wchar c) { return c >= '0' && c <= '9'; }
 
 } // namespace
 
