@@ -130,6 +130,14 @@ public:
             if (!skipPast("?>"))
                 return std::nullopt;
         }
+        // A processing instruction in the declaration's place (one that a hand or a damaged file
+        // made of it) is passed over even where later ones are refused.
+        else if (startsWith("<?"))
+        {
+            pos += 2;
+            if (!readName() || !skipPast("?>"))
+                return std::nullopt;
+        }
         if (!skipMisc() || !at('<') || !parseElements() || !skipMisc() || pos != s.size())
             return std::nullopt;
         return std::move(tree);

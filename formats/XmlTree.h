@@ -40,8 +40,8 @@ struct XmlLimits
 {
     int maxDepth;    // open elements at once
     size_t maxNodes; // elements plus attributes in the whole document
-    // Whether processing instructions other than the XML declaration may appear (and are
-    // dropped); when not, a document holding one is refused.
+    // Whether processing instructions after the XML declaration (or one in its place) may
+    // appear, and are dropped; when not, a document holding one is refused.
     bool processingInstructions = true;
 };
 

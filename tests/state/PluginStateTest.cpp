@@ -485,8 +485,9 @@ TEST(PluginState, TextsBeyondWhatAStateHoldsAreRefused)
          "<?xml version=\"1.0\"?><!-- pi --><KORVA_FM/>"},
         {"a processing instruction in the root", "<KORVA_FM><?pi x?></KORVA_FM>", "<KORVA_FM><!--?pi x?--></KORVA_FM>"},
         {"a processing instruction after the root", "<KORVA_FM/><?pi x?>", "<KORVA_FM/>"},
-        {"a processing instruction in place of the declaration", "<?xml-stylesheet href=\"a\"?><KORVA_FM/>",
-         "<?xml version=\"1.0\"?><KORVA_FM/>"},
+        // One in the declaration's place passes, as a damaged declaration always did.
+        {"a processing instruction after one in the declaration's place", "<?xm1 version=\"1.0\"?><?pi x?><KORVA_FM/>",
+         "<?xm1 version=\"1.0\"?><KORVA_FM/>"},
         {"nesting deeper than 16", nested(17), nested(16)},
         {"more than 200000 elements and attributes", crowded(200001), crowded(200000)},
         {"a root differing in case", "<korva_fm/>", "<KORVA_FM/>"},
