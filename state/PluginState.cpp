@@ -16,11 +16,10 @@ namespace
 // in values), so one is taken for damage.
 constexpr XmlLimits kStateXmlLimits{16, 200000, false};
 
-// A binary property's value as the framework writes it: the size in bytes, a dot and six bits
-// per character. Nothing when there is no dot (the value is then a string); a block that is
-// marked damaged when the size is one the characters cannot carry, which the framework's own
-// decoder would reserve whatever it is (gigabytes from a few bytes of text, or a negative size
-// taken as nearly 2^64).
+// A binary property's value as the framework writes it: the size in bytes, a dot, then six bits
+// per character. Without a dot it is no binary value and stays a string. It is damaged when the
+// size is negative or more than its characters carry: the framework's own decoder reserves
+// whatever the text claims (gigabytes from a few bytes, nearly 2^64 for a negative size).
 struct BinaryValue
 {
     bool isBinary = false;
