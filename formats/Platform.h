@@ -5,7 +5,7 @@
 // Where KORVA FM touches the operating system beyond what the framework hides: the user's
 // folders, the display language and the rules for file names. Everything that differs between
 // Windows and Linux is decided in Platform.cpp and nowhere else (the cryptographic random
-// source of the preset files lives in presets/SystemRandom.cpp).
+// source of the preset files lives in formats/SystemRandom.cpp).
 namespace kf::platform
 {
 

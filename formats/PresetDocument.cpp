@@ -1,5 +1,6 @@
 #include "formats/PresetDocument.h"
 
+#include "formats/AsciiDigits.h"
 #include "formats/XmlTree.h"
 
 #include <algorithm>
@@ -52,11 +53,6 @@ bool isAsciiSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 // The "pack" attribute as an integer: leading whitespace, an optional sign and digits; only
 // whether it is non-zero matters, so arbitrarily long digit runs need no arithmetic.
 bool isNonZeroInteger(const std::string& text)
@@ -66,7 +62,7 @@ bool isNonZeroInteger(const std::string& text)
         ++i;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         ++i;
-    for (; i < text.size() && isDigit(text[i]); ++i)
+    for (; i < text.size() && isAsciiDigit(text[i]); ++i)
         if (text[i] != '0')
             return true;
     return false;
@@ -80,7 +76,7 @@ bool isHugeMagnitude(const char* begin, const char* end)
     bool seenPoint = false;
     bool seenSignificant = false;
     const char* p = begin;
-    for (; p < end && (isDigit(*p) || *p == '.'); ++p)
+    for (; p < end && (isAsciiDigit(*p) || *p == '.'); ++p)
     {
         if (*p == '.')
         {
@@ -106,7 +102,7 @@ bool isHugeMagnitude(const char* begin, const char* end)
         if (p < end && (*p == '+' || *p == '-'))
             ++p;
         constexpr long kExponentCap = 1000000;
-        for (; p < end && isDigit(*p); ++p)
+        for (; p < end && isAsciiDigit(*p); ++p)
             exponent = std::min(kExponentCap, exponent * 10 + (*p - '0'));
         if (negative)
             exponent = -exponent;
@@ -163,7 +159,7 @@ float parsePresetValue(const juce::String& text)
     if (p < end && (*p == '+' || *p == '-'))
         negative = *p++ == '-';
     // Only decimal digits start a number: "inf", "nan" and hex forms are not numbers here.
-    if (!(p < end && (isDigit(*p) || (*p == '.' && p + 1 < end && isDigit(p[1])))))
+    if (!(p < end && (isAsciiDigit(*p) || (*p == '.' && p + 1 < end && isAsciiDigit(p[1])))))
         return 0.0f;
 
     double magnitude = 0.0;

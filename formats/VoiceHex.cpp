@@ -1,23 +1,9 @@
 #include "formats/VoiceHex.h"
 
+#include "formats/AsciiDigits.h"
+
 namespace kf
 {
-
-namespace
-{
-
-int hexDigitValue(juce::juce_wchar c)
-{
-    if (c >= '0' && c <= '9')
-        return static_cast<int>(c - '0');
-    if (c >= 'a' && c <= 'f')
-        return static_cast<int>(c - 'a') + 10;
-    if (c >= 'A' && c <= 'F')
-        return static_cast<int>(c - 'A') + 10;
-    return -1;
-}
-
-} // namespace
 
 juce::String voiceToHex(const VoiceParams& record)
 {

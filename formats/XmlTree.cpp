@@ -1,5 +1,7 @@
 #include "formats/XmlTree.h"
 
+#include "formats/AsciiDigits.h"
+
 #include <cstdint>
 #include <unordered_set>
 
@@ -32,7 +34,7 @@ bool isNameStart(char c)
 
 bool isNameChar(char c)
 {
-    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    return isNameStart(c) || isAsciiDigit(c) || c == '-' || c == '.';
 }
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no NUL.
@@ -120,10 +122,20 @@ public:
             return std::nullopt;
         if (s.substr(0, 3) == "\xEF\xBB\xBF")
             pos = 3;
+        // Whitespace before the declaration is tolerated, as before a root without one.
+        skipSpaces();
         if (s.compare(pos, 5, "<?xml") == 0 && pos + 5 < s.size() &&
             (isSpace(s[pos + 5]) || s[pos + 5] == '?'))
         {
             if (!skipPast("?>"))
+                return std::nullopt;
+        }
+        // A processing instruction in the declaration's place (one that a hand or a damaged file
+        // made of it) is passed over even where later ones are refused.
+        else if (startsWith("<?"))
+        {
+            pos += 2;
+            if (!readName() || !skipPast("?>"))
                 return std::nullopt;
         }
         if (!skipMisc() || !at('<') || !parseElements() || !skipMisc() || pos != s.size())
@@ -193,6 +205,8 @@ private:
 
     bool skipProcessingInstruction()
     {
+        if (!limits.processingInstructions)
+            return false;
         pos += 2;
         if (!readName().has_value())
             return false;
@@ -236,13 +250,8 @@ private:
             uint32_t cp = 0;
             for (char c : digits)
             {
-                int d = -1;
-                if (c >= '0' && c <= '9')
-                    d = c - '0';
-                else if (hex && c >= 'a' && c <= 'f')
-                    d = c - 'a' + 10;
-                else if (hex && c >= 'A' && c <= 'F')
-                    d = c - 'A' + 10;
+                const auto u = static_cast<unsigned char>(c);
+                const int d = hex ? hexDigitValue(u) : isAsciiDigit(u) ? u - '0' : -1;
                 if (d < 0)
                     return false;
                 cp = cp * (hex ? 16u : 10u) + static_cast<uint32_t>(d);

@@ -9,11 +9,12 @@
 namespace kf
 {
 
-// The element structure of an XML text, as far as preset documents need it: tags, attributes
-// in document order and child elements. Text, comments and processing instructions are
-// checked and dropped.
+// The element structure of an XML text, as far as preset documents and the saved state need
+// it: tags, attributes in document order and child elements. Text, CDATA sections, comments and
+// processing instructions are checked and dropped.
 //
-// Preset files come from anywhere, so this reader is deliberately small and strict: it never
+// Preset files and host projects come from anywhere, so this reader is deliberately small and
+// strict: it never
 // recurses (nesting is limited by `limits.maxDepth`), keeps at most `limits.maxNodes` elements
 // and attributes in memory, reads no document type declaration and so
 // expands no user-defined entities, and refuses text that is not well-formed UTF-8 XML.
@@ -39,6 +40,9 @@ struct XmlLimits
 {
     int maxDepth;    // open elements at once
     size_t maxNodes; // elements plus attributes in the whole document
+    // Whether processing instructions after the XML declaration (or one in its place) may
+    // appear, and are dropped; when not, a document holding one is refused.
+    bool processingInstructions = true;
 };
 
 // Nothing when the text is not a well-formed document or goes beyond the limits.

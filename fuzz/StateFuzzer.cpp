@@ -5,7 +5,7 @@
 // and what was accepted saves and restores unchanged.
 //
 // checkStateText reads and writes the state's binary form alone. Most of the processor's time
-// goes into reading the text (the bounded reader, then the framework's XML and value tree),
+// goes into reading the text (the bounded reader and the value tree built from its result),
 // not into playing, so this check tries about ten times as many texts per second: whatever is
 // read must write, read back and write again to the same bytes.
 #include "fuzz/FuzzChecks.h"

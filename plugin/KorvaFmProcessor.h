@@ -1,7 +1,7 @@
 #pragma once
 
 #include "plugin/EditorSnapshot.h"
-#include "presets/KfPresets.h"
+#include "presets/PresetLibrary.h"
 #include "state/Parameters.h"
 #include "state/StateProperties.h"
 #include "synth/FmSynth.h"
@@ -66,8 +66,8 @@ public:
     void applyValues(const std::map<juce::String, float>& values);
 
     juce::AudioProcessorValueTreeState& getParameterState() { return parameters; }
-    kf::KfPresets& getPresets() { return presets; }
-    const kf::KfPresets& getPresets() const { return presets; }
+    kf::PresetLibrary& getPresets() { return presets; }
+    const kf::PresetLibrary& getPresets() const { return presets; }
     const kf::FmSynth& getSynth() const { return synth; }
     kf::FmSynth& getSynth() { return synth; }
     const kf::SpaceEcho& getEcho() const { return echo; }
@@ -97,7 +97,7 @@ private:
 
     EditorFactory makeEditor;
     juce::AudioProcessorValueTreeState parameters;
-    kf::KfPresets presets;
+    kf::PresetLibrary presets;
     std::array<std::atomic<float>*, kf::params::count> rawValues{};
     kf::FmSynth synth;
     kf::ImportedVoice importedVoice;

@@ -1,14 +1,21 @@
 #include "plugin/KorvaFmProcessor.h"
 #include "state/PluginState.h"
 
+#include "compat/CompatRenders.h"
 #include "formats/Dx7Fixtures.h"
 #include "support/AudioCompare.h"
+#include "support/EmbeddedFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <limits>
+
+namespace kf::test
+{
+const std::vector<EmbeddedFile>& compatFixtures();
+} // namespace kf::test
 
 namespace
 {
@@ -347,6 +354,162 @@ TEST(PluginState, LengthBeyondTheDataReadsTheBytesPresent)
                         c.accepted ? 10.0f : 50.0f);
         EXPECT_FLOAT_EQ(p.getParameterState().getRawParameterValue("split")->load(),
                         c.accepted ? 40.0f : 0.0f);
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+// A tree as text: its type, every property in order with the kind of its value, then its
+// children in order. Two trees that describe alike are the same to everything that reads them.
+std::string describe(const juce::ValueTree& tree)
+{
+    if (!tree.isValid())
+        return "(invalid)";
+    juce::String text = tree.getType().toString() + "[";
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+    {
+        const auto name = tree.getPropertyName(i);
+        const auto& value = tree.getProperty(name);
+        if (auto* binary = value.getBinaryData())
+            text << name.toString() << "=binary:" << binary->toBase64Encoding() << ";";
+        else
+            text << name.toString() << (value.isString() ? "=string:" : "=other:") << value.toString().quoted() << ";";
+    }
+    for (const auto& child : tree)
+        text << describe(child);
+    return (text + "]").toStdString();
+}
+
+juce::ValueTree readText(const std::string& xmlText)
+{
+    const auto m = wrap(xmlText);
+    return kf::readStateBinary(m.getData(), int(m.getSize()), "KORVA_FM");
+}
+
+// The tree the framework's own reader makes of a text (trusted here: these texts are the
+// test's own), which is what restoring a state gave before the bounded reader built it.
+juce::ValueTree frameworkTree(const std::string& xmlText)
+{
+    const auto xml = juce::parseXML(juce::String::fromUTF8(xmlText.data(), int(xmlText.size())));
+    return xml != nullptr ? juce::ValueTree::fromXml(*xml) : juce::ValueTree();
+}
+
+// The states of the compatibility fixtures and hand-written texts with everything XML allows in
+// a state: each is read to exactly the tree the framework's reader makes of it (names, order,
+// strings, escapes, binary properties), so the parameters see what they always saw.
+TEST(PluginState, TextsReadToTheTreeTheFrameworkMakesOfThem)
+{
+    int states = 0;
+    for (const auto& file : kf::test::compatFixtures())
+    {
+        const std::string path = file.path;
+        if (path.rfind("states/", 0) != 0)
+            continue;
+        SCOPED_TRACE(path);
+        auto saved = file.bytes();
+        if (path.size() > 4 && path.substr(path.size() - 4) == ".ttl")
+            saved = kf::compat::blobInLv2Session(saved);
+        ASSERT_GT(saved.size(), 9u);
+        const auto tree = kf::readStateBinary(saved.data(), int(saved.size()), "KORVA_FM");
+        ASSERT_TRUE(tree.isValid());
+        EXPECT_EQ(describe(tree), describe(frameworkTree(saved.substr(8, saved.size() - 9))));
+        ++states;
+    }
+    EXPECT_EQ(states, 7);
+
+    juce::MemoryBlock blob;
+    for (int i = 0; i < 40; ++i)
+        blob.append("\x00\xff\x7f<&\"", 6);
+    const std::string binary = blob.toBase64Encoding().toStdString();
+    const std::string texts[] = {
+        // Escapes and references in attributes, and the order they come in (not sorted).
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><KORVA_FM kpPresetRef=\"U:a.kvfm\" "
+        "kpPresetName=\"A &amp; B &lt;C&gt; &quot;d&quot; &apos;e&apos;\" syxVoice=\"\">"
+        "<PARAM id=\"tone\" value=\"62.5\"/><PARAM id=\"alg\" value=\"nan\"/></KORVA_FM>",
+        "<KORVA_FM z=\"1\" a=\"2\" m=\"3\" kpPresetName=\"line&#10;break&#13;&#9;tab&#x41;&#xe9;&#233; "
+        "\xc3\xa9\xe6\x97\xa5\xf0\x9f\x8e\xb9\"/>",
+        // Quotes of either kind, spaces around '=', an empty value and an end tag instead of "/>".
+        "<KORVA_FM a='say \"hi\"' b = \"it's\"  ><PARAM  id = \"x\"   value=\"\" ></PARAM ></KORVA_FM >",
+        // Comments, text, CDATA and white space between elements leave no trace in the tree.
+        "\n  <?xml version=\"1.0\"?>\n<!-- a --><KORVA_FM><!-- <b> --><PARAM id=\"a\" value=\"1\"/>text &amp; "
+        "more<![CDATA[<PARAM id=\"c\"/>]]>\n  <PARAM id=\"b\" value=\"2\"/>\n</KORVA_FM>\n<!-- end -->\n",
+        // Children of children, in order.
+        "<KORVA_FM><A n=\"1\"><B><C x=\"1\"/><C x=\"2\"/></B><D/></A><E/></KORVA_FM>",
+        // A binary property as the framework writes one, and a "base64:" name whose value does
+        // not decode, which stays a string under its whole name.
+        "<KORVA_FM base64:blob=\"" + binary + "\" base64:bad=\"xyz\"><PARAM base64:id=\"1.AA==\"/></KORVA_FM>",
+    };
+    for (const auto& text : texts)
+    {
+        SCOPED_TRACE(text);
+        const auto tree = readText(text);
+        ASSERT_TRUE(tree.isValid());
+        EXPECT_EQ(describe(tree), describe(frameworkTree(text)));
+    }
+    // The descriptions can tell trees apart: order and kind of value count.
+    EXPECT_NE(describe(readText("<KORVA_FM a=\"1\" b=\"2\"/>")), describe(readText("<KORVA_FM b=\"2\" a=\"1\"/>")));
+    EXPECT_TRUE(readText(texts[5]).getProperty("blob").isBinaryData());
+}
+
+// Texts a state is refused for, each beside one that differs from it only in what is refused.
+TEST(PluginState, TextsBeyondWhatAStateHoldsAreRefused)
+{
+    auto nested = [](int depth)
+    {
+        std::string text = "<KORVA_FM>";
+        for (int i = 1; i < depth; ++i)
+            text += "<A>";
+        for (int i = 1; i < depth; ++i)
+            text += "</A>";
+        return text + "</KORVA_FM>";
+    };
+    auto crowded = [](int nodes)
+    {
+        std::string text = "<KORVA_FM>";
+        for (int i = 1; i < nodes; ++i)
+            text += "<P/>";
+        return text + "</KORVA_FM>";
+    };
+    const std::string decodable = "1.AA==";
+    struct Case
+    {
+        const char* what;
+        std::string refused;
+        std::string accepted;
+    };
+    const Case cases[] = {
+        {"a processing instruction before the root", "<?xml version=\"1.0\"?><?pi x?><KORVA_FM/>",
+         "<?xml version=\"1.0\"?><!-- pi --><KORVA_FM/>"},
+        {"a processing instruction in the root", "<KORVA_FM><?pi x?></KORVA_FM>", "<KORVA_FM><!--?pi x?--></KORVA_FM>"},
+        {"a processing instruction after the root", "<KORVA_FM/><?pi x?>", "<KORVA_FM/>"},
+        // One in the declaration's place passes, as a damaged declaration always did.
+        {"a processing instruction after one in the declaration's place", "<?xm1 version=\"1.0\"?><?pi x?><KORVA_FM/>",
+         "<?xm1 version=\"1.0\"?><KORVA_FM/>"},
+        {"nesting deeper than 16", nested(17), nested(16)},
+        {"more than 200000 elements and attributes", crowded(200001), crowded(200000)},
+        {"a root differing in case", "<korva_fm/>", "<KORVA_FM/>"},
+        {"another root", "<KFPreset name=\"x\"/>", "<KORVA_FM name=\"x\"/>"},
+        {"a property named twice through base64", "<KORVA_FM x=\"1\" base64:x=\"" + decodable + "\"/>",
+         "<KORVA_FM x=\"1\" base64:y=\"" + decodable + "\"/>"},
+        // The framework's decoder would reserve 2 GB, or nearly 2^64 bytes, for these values.
+        {"a binary value claiming more bytes than it holds", "<KORVA_FM base64:x=\"2000000000.AAAA\"/>",
+         "<KORVA_FM base64:x=\"3.AAAA\"/>"},
+        {"a binary value of negative size", "<KORVA_FM base64:x=\"-1.AAAA\"/>", "<KORVA_FM base64:x=\"0.AAAA\"/>"},
+        {"an attribute named twice", "<KORVA_FM x=\"1\" x=\"1\"/>", "<KORVA_FM x=\"1\" y=\"1\"/>"},
+        {"an entity a document type would declare", "<!DOCTYPE KORVA_FM [<!ENTITY e \"v\">]><KORVA_FM a=\"&e;\"/>",
+         "<KORVA_FM a=\"&#118;\"/>"},
+        {"an unknown entity", "<KORVA_FM a=\"&nbsp;\"/>", "<KORVA_FM a=\"&#160;\"/>"},
+        {"a reference to NUL", "<KORVA_FM a=\"&#0;\"/>", "<KORVA_FM a=\"&#1;\"/>"},
+        {"text after the root", "<KORVA_FM/>text", "<KORVA_FM/> "},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(readText(c.refused).isValid());
+        EXPECT_TRUE(readText(c.accepted).isValid());
     }
 }
 

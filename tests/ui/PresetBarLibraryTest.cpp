@@ -53,7 +53,7 @@ protected:
         ASSERT_TRUE(presetFolder.getChildFile(name).replaceWithData(bytes.data(), bytes.size()));
     }
 
-    kf::KfPresets& library() { return processor->getPresets(); }
+    kf::PresetLibrary& library() { return processor->getPresets(); }
     int indexOf(const char* ref) { return library().findRef(ref); }
 
     juce::RangedAudioParameter& param(const char* id) { return *processor->getParameterState().getParameter(id); }

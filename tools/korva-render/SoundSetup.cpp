@@ -66,7 +66,7 @@ PresetData presetFromSyx(const std::string& path, int voice)
 
 // The factory presets are the library's FACTORY section; the tool's library has no user folder,
 // so that section holds the built-in pack alone.
-int factoryIndexOf(const KfPresets& library, int number)
+int factoryIndexOf(const PresetLibrary& library, int number)
 {
     const int count = library.factoryCount();
     if (number < 1 || number > count)
@@ -75,7 +75,7 @@ int factoryIndexOf(const KfPresets& library, int number)
     return number - 1;
 }
 
-int factoryIndexOf(const KfPresets& library, const std::string& name)
+int factoryIndexOf(const PresetLibrary& library, const std::string& name)
 {
     const auto wanted = juce::String::fromUTF8(name.c_str()).trim();
     juce::StringArray names;

@@ -1,5 +1,6 @@
-#include "presets/KfPresets.h"
+#include "presets/PresetLibrary.h"
 
+#include "formats/AsciiDigits.h"
 #include "formats/Dx7Import.h"
 #include "formats/Dx7Presets.h"
 #include "formats/FileBytes.h"
@@ -57,11 +58,9 @@ bool readUserFile(const juce::File& file, PresetDocument& document)
     return readPackFile(loadFileBytes(file), document) == sealedOk;
 }
 
-bool isAsciiDigit(juce::juce_wchar c) { return c >= '0' && c <= '9'; }
-
 } // namespace
 
-KfPresets::KfPresets(juce::AudioProcessorValueTreeState& parametersIn, ApplyValues applyValuesIn,
+PresetLibrary::PresetLibrary(juce::AudioProcessorValueTreeState& parametersIn, ApplyValues applyValuesIn,
                      juce::File userPresetFolderIn, std::vector<uint8_t> factoryPackIn)
     : parameters(parametersIn),
       applyValues(std::move(applyValuesIn)),
@@ -77,7 +76,7 @@ KfPresets::KfPresets(juce::AudioProcessorValueTreeState& parametersIn, ApplyValu
 // ---------------------------------------------------------------------------------------------
 // The list
 
-void KfPresets::reload()
+void PresetLibrary::reload()
 {
     std::vector<PresetEntry> list;
 
@@ -159,18 +158,18 @@ void KfPresets::reload()
     }
 }
 
-int KfPresets::size() const { return static_cast<int>(entries.size()); }
+int PresetLibrary::size() const { return static_cast<int>(entries.size()); }
 
-int KfPresets::factoryCount() const { return numFactory; }
+int PresetLibrary::factoryCount() const { return numFactory; }
 
-bool KfPresets::isFactory(int index) const { return index >= 0 && index < numFactory; }
+bool PresetLibrary::isFactory(int index) const { return index >= 0 && index < numFactory; }
 
-juce::String KfPresets::nameAt(int index) const
+juce::String PresetLibrary::nameAt(int index) const
 {
     return index >= 0 && index < size() ? entryAt(index).preset.name : juce::String();
 }
 
-int KfPresets::findRef(const juce::String& ref) const
+int PresetLibrary::findRef(const juce::String& ref) const
 {
     const auto it = indexOfRef.find(ref);
     return it != indexOfRef.end() ? it->second : -1;
@@ -179,22 +178,22 @@ int KfPresets::findRef(const juce::String& ref) const
 // ---------------------------------------------------------------------------------------------
 // The current preset
 
-juce::String KfPresets::currentRef() const
+juce::String PresetLibrary::currentRef() const
 {
     const auto& state = parameters.state;
     return state.hasProperty(stateprops::presetRef) ? state.getProperty(stateprops::presetRef).toString()
                                                     : kFactoryPrefix + "0";
 }
 
-void KfPresets::setCurrent(const juce::String& ref, const juce::String& name)
+void PresetLibrary::setCurrent(const juce::String& ref, const juce::String& name)
 {
     parameters.state.setProperty(stateprops::presetRef, ref, nullptr);
     parameters.state.setProperty(stateprops::presetName, name, nullptr);
 }
 
-int KfPresets::currentIndex() const { return findRef(currentRef()); }
+int PresetLibrary::currentIndex() const { return findRef(currentRef()); }
 
-juce::String KfPresets::currentName() const
+juce::String PresetLibrary::currentName() const
 {
     const auto& state = parameters.state;
     if (state.hasProperty(stateprops::presetRef))
@@ -202,7 +201,7 @@ juce::String KfPresets::currentName() const
     return nameAt(0);
 }
 
-void KfPresets::notifyChange()
+void PresetLibrary::notifyChange()
 {
     if (onChange)
         onChange();
@@ -211,12 +210,12 @@ void KfPresets::notifyChange()
 // ---------------------------------------------------------------------------------------------
 // Loading and comparing
 
-ParameterValues KfPresets::valuesFor(const PresetEntry& entry) const
+ParameterValues PresetLibrary::valuesFor(const PresetEntry& entry) const
 {
     return presetValues(parameters.processor, entry.preset);
 }
 
-void KfPresets::load(int index)
+void PresetLibrary::load(int index)
 {
     if (index < 0 || index >= size())
         return;
@@ -227,19 +226,19 @@ void KfPresets::load(int index)
     notifyChange();
 }
 
-void KfPresets::loadPrevious()
+void PresetLibrary::loadPrevious()
 {
     const int c = currentIndex();
     load(c < 0 ? 0 : (c + size() - 1) % size());
 }
 
-void KfPresets::loadNext()
+void PresetLibrary::loadNext()
 {
     const int c = currentIndex();
     load(c < 0 ? 0 : (c + 1) % size());
 }
 
-bool KfPresets::isModified() const
+bool PresetLibrary::isModified() const
 {
     const int index = currentIndex();
     if (index < 0)
@@ -257,7 +256,7 @@ bool KfPresets::isModified() const
     return false;
 }
 
-PresetData KfPresets::captureCurrent(const juce::String& name) const
+PresetData PresetLibrary::captureCurrent(const juce::String& name) const
 {
     PresetData preset;
     preset.name = name;
@@ -288,9 +287,9 @@ PresetData KfPresets::captureCurrent(const juce::String& name) const
 // ---------------------------------------------------------------------------------------------
 // Files
 
-juce::String KfPresets::fileNameFor(const juce::String& text) { return platform::legalFileName(text); }
+juce::String PresetLibrary::fileNameFor(const juce::String& text) { return platform::legalFileName(text); }
 
-juce::File KfPresets::freeTargetFor(const juce::String& baseName) const
+juce::File PresetLibrary::freeTargetFor(const juce::String& baseName) const
 {
     auto candidate = userPresetFolder.getChildFile(baseName + kPresetExtension);
     if (!candidate.exists())
@@ -325,7 +324,7 @@ juce::File KfPresets::freeTargetFor(const juce::String& baseName) const
     }
 }
 
-juce::File KfPresets::saveTargetFor(const juce::String& baseName) const
+juce::File PresetLibrary::saveTargetFor(const juce::String& baseName) const
 {
     // A file of the same name is replaced only when it holds a single preset: a pack (an
     // imported bank, say) or a file that does not open is never overwritten by a save.
@@ -338,7 +337,7 @@ juce::File KfPresets::saveTargetFor(const juce::String& baseName) const
     return freeTargetFor(baseName);
 }
 
-bool KfPresets::saveAs(const juce::String& name)
+bool PresetLibrary::saveAs(const juce::String& name)
 {
     const auto trimmed = name.trim();
     if (trimmed.isEmpty() || userPresetFolder.getFullPathName().isEmpty())
@@ -366,7 +365,7 @@ bool KfPresets::saveAs(const juce::String& name)
     return true;
 }
 
-bool KfPresets::deleteCurrent()
+bool PresetLibrary::deleteCurrent()
 {
     const int index = currentIndex();
     if (index < numFactory || index >= size())
@@ -381,7 +380,7 @@ bool KfPresets::deleteCurrent()
     return true;
 }
 
-bool KfPresets::exportCurrent(const juce::File& file)
+bool PresetLibrary::exportCurrent(const juce::File& file)
 {
     if (file == juce::File())
         return false;
@@ -400,7 +399,7 @@ bool KfPresets::exportCurrent(const juce::File& file)
     return writeFileSafely(file.withFileExtension(kPresetExtension), bytes);
 }
 
-bool KfPresets::importFile(const juce::File& file)
+bool PresetLibrary::importFile(const juce::File& file)
 {
     PresetDocument document;
     std::vector<uint8_t> bytes;
@@ -446,12 +445,12 @@ bool KfPresets::importFile(const juce::File& file)
 // ---------------------------------------------------------------------------------------------
 // Groups and packs
 
-juce::String KfPresets::groupNameAt(int index) const
+juce::String PresetLibrary::groupNameAt(int index) const
 {
     return isFactory(index) ? groups[static_cast<size_t>(index)] : juce::String();
 }
 
-juce::String KfPresets::computeGroupName(const PresetEntry& entry)
+juce::String PresetLibrary::computeGroupName(const PresetEntry& entry)
 {
     if (entry.ref.startsWith(kPackPrefix))
     {
@@ -464,9 +463,9 @@ juce::String KfPresets::computeGroupName(const PresetEntry& entry)
     return {};
 }
 
-bool KfPresets::isPack(const juce::String& groupName) const { return packGroups.count(groupName) != 0; }
+bool PresetLibrary::isPack(const juce::String& groupName) const { return packGroups.count(groupName) != 0; }
 
-bool KfPresets::deletePack(const juce::String& groupName)
+bool PresetLibrary::deletePack(const juce::String& groupName)
 {
     juce::StringArray files;
     for (int i = 0; i < numFactory; ++i)

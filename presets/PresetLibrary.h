@@ -34,13 +34,13 @@ struct PresetEntry
 // The current preset lives only in properties of the parameter state's tree ("kpPresetRef",
 // "kpPresetName"), so it is saved and restored with the host project. Everything here runs on
 // the message thread.
-class KfPresets : public tavemark::PresetSource
+class PresetLibrary : public tavemark::PresetSource
 {
 public:
     // `userPresetFolder` is where user presets and packs live (the processor passes the user's
     // application-data folder; tests pass one of their own). `factoryPack` holds the sealed
     // bytes of the factory pack; when they do not open, the list starts with a single INIT.
-    KfPresets(juce::AudioProcessorValueTreeState& parameters, ApplyValues applyValues,
+    PresetLibrary(juce::AudioProcessorValueTreeState& parameters, ApplyValues applyValues,
               juce::File userPresetFolder, std::vector<uint8_t> factoryPack);
 
     // tavemark::PresetSource

@@ -7,7 +7,7 @@
 #include "formats/PackPayload.h"
 #include "formats/VoiceHex.h"
 #include "plugin/KorvaFmProcessor.h"
-#include "presets/KfPresets.h"
+#include "presets/PresetLibrary.h"
 
 #include "formats/Dx7Fixtures.h"
 #include "support/FileFaults.h"
@@ -73,9 +73,9 @@ protected:
     }
 
     // A library on the processor's parameters, in `presetFolder`, with `factory` built in.
-    kf::KfPresets& makeLibrary(Bytes factory = testFactory())
+    kf::PresetLibrary& makeLibrary(Bytes factory = testFactory())
     {
-        library = std::make_unique<kf::KfPresets>(
+        library = std::make_unique<kf::PresetLibrary>(
             processor.getParameterState(),
             [this](const kf::ParameterValues& values) { processor.applyValues(values); }, presetFolder,
             std::move(factory));
@@ -116,7 +116,7 @@ protected:
 
     KorvaFmProcessor processor{juce::File()};
     juce::File presetFolder;
-    std::unique_ptr<kf::KfPresets> library;
+    std::unique_ptr<kf::PresetLibrary> library;
     int changes = 0;
 };
 
@@ -678,7 +678,7 @@ TEST_F(PresetLibrary, AFolderThatCannotBeMadeRefusesSavesAndImports)
     EXPECT_EQ(changes, 0);
 
     // No folder at all (an application-data folder the system cannot name).
-    kf::KfPresets nowhere(processor.getParameterState(), {}, juce::File(), testFactory());
+    kf::PresetLibrary nowhere(processor.getParameterState(), {}, juce::File(), testFactory());
     EXPECT_EQ(nowhere.size(), 3);
     EXPECT_FALSE(nowhere.saveAs("Anything"));
     EXPECT_FALSE(nowhere.importFile(source("y.syx", dx7fixtures::makeSingle())));
