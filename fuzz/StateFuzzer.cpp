@@ -22,7 +22,7 @@ void kf::fuzz::checkPluginState(const uint8_t* data, size_t size)
 
 void kf::fuzz::checkStateText(const uint8_t* data, size_t size)
 {
-    const juce::String type = KorvaFmProcessor::kStateType;
+    const juce::String type = kf::KorvaFmProcessor::kStateType;
     const auto tree = kf::readStateBinary(data, static_cast<int>(std::min<size_t>(size, 1u << 30)), type);
     if (!tree.isValid())
         return;

@@ -46,7 +46,7 @@ private:
     void playNotes();
 
     juce::ScopedJuceInitialiser_GUI juceRuntime; // the parameter state needs a message manager
-    KorvaFmProcessor processor{juce::File()}; // the user's presets play no part in a state
+    kf::KorvaFmProcessor processor{juce::File()}; // the user's presets play no part in a state
     juce::MemoryBlock newInstanceState;
     juce::AudioBuffer<float> audio{2, kBlock * kBlocks};
     juce::MemoryBlock savedState, savedAgain;

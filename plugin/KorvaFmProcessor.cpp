@@ -3,31 +3,34 @@
 #include "formats/Platform.h"
 #include "formats/VoiceHex.h"
 #include "plugin/BlockSplitter.h"
-#include "state/ParameterWriter.h"
 #include "plugin/VoiceFacts.h"
 #include "presets/FactoryPack.h"
 #include "presets/PresetApply.h"
+#include "state/ParameterWriter.h"
 #include "state/PluginState.h"
 #include "synth/SettingsBuilder.h"
 
 #include <cmath>
 
+namespace kf
+{
+
 KorvaFmProcessor::KorvaFmProcessor(EditorFactory editorFactory)
-    : KorvaFmProcessor(kf::platform::userPresetFolder(), std::move(editorFactory))
+    : KorvaFmProcessor(platform::userPresetFolder(), std::move(editorFactory))
 {
 }
 
 KorvaFmProcessor::KorvaFmProcessor(const juce::File& userPresetFolder, EditorFactory editorFactory)
     : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
       makeEditor(std::move(editorFactory)),
-      parameters(*this, nullptr, kStateType, kf::params::createParameterLayout()),
+      parameters(*this, nullptr, kStateType, params::createParameterLayout()),
       presets(
-          parameters, [this](const kf::ParameterValues& values) { applyValues(values); }, userPresetFolder,
-          kf::builtInFactoryPack())
+          parameters, [this](const ParameterValues& values) { applyValues(values); }, userPresetFolder,
+          builtInFactoryPack())
 {
-    for (int i = 0; i < kf::params::count; ++i)
+    for (int i = 0; i < params::count; ++i)
     {
-        rawValues[static_cast<size_t>(i)] = parameters.getRawParameterValue(kf::params::idOf(i));
+        rawValues[static_cast<size_t>(i)] = parameters.getRawParameterValue(params::idOf(i));
         jassert(rawValues[static_cast<size_t>(i)] != nullptr);
     }
     importedVoice.clear();
@@ -87,25 +90,25 @@ void KorvaFmProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Midi
         sendBuffer.setSize(2, numSamples, false, false, true); // only for a block longer than any before
     sendBuffer.clear(0, numSamples);
     // The send for this block: the first numSamples samples of both channels.
-    const kf::AudioChannels send{sendBuffer.getArrayOfWritePointers(), 2, numSamples};
-    const kf::AudioChannels out{buffer.getArrayOfWritePointers(), buffer.getNumChannels(), numSamples};
+    const AudioChannels send{sendBuffer.getArrayOfWritePointers(), 2, numSamples};
+    const AudioChannels out{buffer.getArrayOfWritePointers(), buffer.getNumChannels(), numSamples};
 
     const std::optional<double> hostBpm = readHostBpm();
-    echo.setParameters(rawValues[kf::params::space]->load(std::memory_order_relaxed), hostBpm.value_or(120.0));
+    echo.setParameters(rawValues[params::space]->load(std::memory_order_relaxed), hostBpm.value_or(120.0));
 
-    std::array<float, kf::params::count> raw{};
+    std::array<float, params::count> raw{};
     for (size_t i = 0; i < raw.size(); ++i)
         raw[i] = rawValues[i]->load(std::memory_order_relaxed);
-    const kf::VoiceParams* voice = importedVoice.refresh(blockVoice, blockVoiceValid);
-    synth.setSettings(kf::buildSynthSettings(raw.data(), hostBpm, voice));
+    const VoiceParams* voice = importedVoice.refresh(blockVoice, blockVoiceValid);
+    synth.setSettings(buildSynthSettings(raw.data(), hostBpm, voice));
 
-    kf::splitBlockAtEvents(
+    splitBlockAtEvents(
         midi, numSamples, [&](int start, int count) { synth.renderRange(out, start, count, send); },
         [&](const juce::uint8* data, int size) { synth.handleMidiEvent(data, size); });
 
     echo.process(send, out, numSamples);
 
-    output.applyGain(out, numSamples, raw[kf::params::out]);
+    output.applyGain(out, numSamples, raw[params::out]);
     if (output.guardNonFinite(out, numSamples))
     {
         synth.resetVoices();
@@ -125,27 +128,27 @@ void KorvaFmProcessor::applyValues(const std::map<juce::String, float>& values)
         const auto it = values.find(param->getParameterID());
         if (it == values.end())
             continue;
-        kf::writeParameter(*param, it->second);
+        writeParameter(*param, it->second);
     }
 }
 
 void KorvaFmProcessor::decodeImportedVoice()
 {
-    const juce::String text = parameters.state.getProperty(kf::stateprops::syxVoice).toString();
-    if (const auto voice = kf::hexToVoice(text))
+    const juce::String text = parameters.state.getProperty(stateprops::syxVoice).toString();
+    if (const auto voice = hexToVoice(text))
         importedVoice.publish(*voice);
     else
         importedVoice.clear();
 }
 
-void KorvaFmProcessor::readEditorSnapshot(kf::EditorSnapshot& out)
+void KorvaFmProcessor::readEditorSnapshot(EditorSnapshot& out)
 {
     out.meterDb = getMeterDb();
 
     static_assert(std::atomic<float>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
                   "the voices' display fields must be readable without a lock");
-    static_assert(kf::EditorSnapshot::kNumSlots == kf::FmSynth::kNumSlots, "one entry per voice slot");
-    for (int slot = 0; slot < kf::FmSynth::kNumSlots; ++slot)
+    static_assert(EditorSnapshot::kNumSlots == FmSynth::kNumSlots, "one entry per voice slot");
+    for (int slot = 0; slot < FmSynth::kNumSlots; ++slot)
     {
         const auto& v = synth.voice(slot);
         auto& s = out.slots[static_cast<size_t>(slot)];
@@ -156,39 +159,39 @@ void KorvaFmProcessor::readEditorSnapshot(kf::EditorSnapshot& out)
     }
 
     // The settings a block would build from the parameters now, as the audio thread does.
-    std::array<float, kf::params::count> raw{};
+    std::array<float, params::count> raw{};
     for (size_t i = 0; i < raw.size(); ++i)
         raw[i] = rawValues[i]->load(std::memory_order_relaxed);
-    const kf::VoiceParams* voice = importedVoice.refresh(editorVoice, editorVoiceValid);
-    out.voice = kf::voiceFacts(kf::buildSynthSettings(raw.data(), std::nullopt, voice), synth.getTypeVoices());
+    const VoiceParams* voice = importedVoice.refresh(editorVoice, editorVoiceValid);
+    out.voice = voiceFacts(buildSynthSettings(raw.data(), std::nullopt, voice), synth.getTypeVoices());
 }
 
 void KorvaFmProcessor::dropImportedVoice()
 {
-    parameters.state.setProperty(kf::stateprops::syxVoice, juce::String(), nullptr);
-    parameters.state.removeProperty(kf::stateprops::voiceType, nullptr);
+    parameters.state.setProperty(stateprops::syxVoice, juce::String(), nullptr);
+    parameters.state.removeProperty(stateprops::voiceType, nullptr);
 }
 
-void KorvaFmProcessor::loadPresetSound(const kf::PresetData& preset)
+void KorvaFmProcessor::loadPresetSound(const PresetData& preset)
 {
-    kf::applyPresetSound(parameters, [this](const kf::ParameterValues& values) { applyValues(values); }, preset);
+    applyPresetSound(parameters, [this](const ParameterValues& values) { applyValues(values); }, preset);
 }
 
 void KorvaFmProcessor::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (property == kf::stateprops::syxVoice && tree == parameters.state)
+    if (property == stateprops::syxVoice && tree == parameters.state)
         decodeImportedVoice();
 }
 
 void KorvaFmProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
     const juce::ValueTree copy = parameters.copyState();
-    kf::writeStateBinary(copy, destData);
+    writeStateBinary(copy, destData);
 }
 
 void KorvaFmProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    juce::ValueTree tree = kf::readStateBinary(data, sizeInBytes, kStateType);
+    juce::ValueTree tree = readStateBinary(data, sizeInBytes, kStateType);
     if (!tree.isValid())
         return; // empty, truncated, foreign or unparsable: keep the current sound
     // The framework reads "nan" as a value and would hand it on to the parameter, the host and
@@ -199,3 +202,5 @@ void KorvaFmProcessor::setStateInformation(const void* data, int sizeInBytes)
     parameters.replaceState(tree);
     decodeImportedVoice();
 }
+
+} // namespace kf

@@ -16,6 +16,9 @@
 #include <map>
 #include <optional>
 
+namespace kf
+{
+
 class KorvaFmProcessor : public juce::AudioProcessor, private juce::ValueTree::Listener
 {
 public:
@@ -66,11 +69,11 @@ public:
     void applyValues(const std::map<juce::String, float>& values);
 
     juce::AudioProcessorValueTreeState& getParameterState() { return parameters; }
-    kf::PresetLibrary& getPresets() { return presets; }
-    const kf::PresetLibrary& getPresets() const { return presets; }
-    const kf::FmSynth& getSynth() const { return synth; }
-    kf::FmSynth& getSynth() { return synth; }
-    const kf::SpaceEcho& getEcho() const { return echo; }
+    PresetLibrary& getPresets() { return presets; }
+    const PresetLibrary& getPresets() const { return presets; }
+    const FmSynth& getSynth() const { return synth; }
+    FmSynth& getSynth() { return synth; }
+    const SpaceEcho& getEcho() const { return echo; }
     float getMeterDb() const noexcept { return output.getMeterDb(); }
     bool hasImportedVoice() const noexcept { return importedVoice.hasVoice(); }
 
@@ -81,7 +84,7 @@ public:
     // Fills `out` with what the editor shows: the meter, every voice slot's published place,
     // note and velocity, and the facts of the voice a note would play now (from the current
     // parameter values and the imported voice). Takes no lock; the audio thread is not slowed.
-    void readEditorSnapshot(kf::EditorSnapshot& out);
+    void readEditorSnapshot(EditorSnapshot& out);
 
     // Drops the imported voice (and its TYPE category), so the TYPE record plays again. The
     // state tree's listeners hear of it only where something changed.
@@ -89,7 +92,7 @@ public:
 
     // Loads a preset's sound as the preset library does: every parameter (stored value or
     // default), then the imported voice it carries (or none) and its TYPE category.
-    void loadPresetSound(const kf::PresetData& preset);
+    void loadPresetSound(const PresetData& preset);
 
 private:
     void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
@@ -97,17 +100,19 @@ private:
 
     EditorFactory makeEditor;
     juce::AudioProcessorValueTreeState parameters;
-    kf::PresetLibrary presets;
-    std::array<std::atomic<float>*, kf::params::count> rawValues{};
-    kf::FmSynth synth;
-    kf::ImportedVoice importedVoice;
-    kf::VoiceParams blockVoice;      // the audio thread's copy of the imported voice
+    PresetLibrary presets;
+    std::array<std::atomic<float>*, params::count> rawValues{};
+    FmSynth synth;
+    ImportedVoice importedVoice;
+    VoiceParams blockVoice;      // the audio thread's copy of the imported voice
     bool blockVoiceValid = false;
-    kf::VoiceParams editorVoice;     // the message thread's copy of it, for the editor's snapshot
+    VoiceParams editorVoice;     // the message thread's copy of it, for the editor's snapshot
     bool editorVoiceValid = false;
-    kf::SpaceEcho echo;
-    kf::OutputStage output;
+    SpaceEcho echo;
+    OutputStage output;
     juce::AudioBuffer<float> sendBuffer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(KorvaFmProcessor)
 };
+
+} // namespace kf

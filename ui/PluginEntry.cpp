@@ -5,6 +5,6 @@
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new KorvaFmProcessor([](KorvaFmProcessor& processor) -> juce::AudioProcessorEditor*
+    return new kf::KorvaFmProcessor([](kf::KorvaFmProcessor& processor) -> juce::AudioProcessorEditor*
                                 { return new kf::ui::KorvaFmEditor(processor); });
 }

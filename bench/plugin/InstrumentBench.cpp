@@ -17,7 +17,7 @@ void runScenario(benchmark::State& state, const std::map<juce::String, float>& v
                  bool together = false, int restrikeBlocks = 0)
 {
     juce::ScopedJuceInitialiser_GUI juceRuntime;
-    KorvaFmProcessor p{juce::File()}; // no user presets to scan
+    kf::KorvaFmProcessor p{juce::File()}; // no user presets to scan
     p.applyValues(values);
     p.prepareToPlay(kRate, kBlock);
     juce::AudioBuffer<float> buffer(2, kBlock);

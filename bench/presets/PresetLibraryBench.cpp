@@ -60,7 +60,7 @@ const juce::File& largeFolder()
 void Reload500Packs(benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juceRuntime;
-    KorvaFmProcessor processor(largeFolder());
+    kf::KorvaFmProcessor processor(largeFolder());
     auto& library = processor.getPresets();
     for (auto _ : state)
         library.reload();
@@ -70,7 +70,7 @@ void Reload500Packs(benchmark::State& state)
 void LoadOnePreset(benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juceRuntime;
-    KorvaFmProcessor processor(largeFolder());
+    kf::KorvaFmProcessor processor(largeFolder());
     auto& library = processor.getPresets();
     int index = library.size() / 2;
     for (auto _ : state)
@@ -85,7 +85,7 @@ void LoadOnePreset(benchmark::State& state)
 void IsModified(benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juceRuntime;
-    KorvaFmProcessor processor(largeFolder());
+    kf::KorvaFmProcessor processor(largeFolder());
     auto& library = processor.getPresets();
     library.load(library.size() - 1);
     for (auto _ : state)

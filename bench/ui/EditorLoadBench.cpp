@@ -69,7 +69,7 @@ double measuredSeconds()
 class PacedAudio
 {
 public:
-    PacedAudio(KorvaFmProcessor& p, bool notes) : processor(p), playNotes(notes)
+    PacedAudio(kf::KorvaFmProcessor& p, bool notes) : processor(p), playNotes(notes)
     {
         processor.prepareToPlay(48000.0, kBlock);
         thread = std::thread([this] { run(); });
@@ -101,13 +101,13 @@ private:
         }
     }
 
-    KorvaFmProcessor& processor;
+    kf::KorvaFmProcessor& processor;
     bool playNotes;
     std::thread thread;
     std::atomic<bool> running{true};
 };
 
-void setParameter(KorvaFmProcessor& processor, const char* id, float value)
+void setParameter(kf::KorvaFmProcessor& processor, const char* id, float value)
 {
     auto* p = processor.getParameterState().getParameter(id);
     p->setValueNotifyingHost(p->convertTo0to1(value));
@@ -126,7 +126,7 @@ void EditorOnTheMessageThread(benchmark::State& state, bool moving)
         return;
     }
 
-    KorvaFmProcessor processor{juce::File()};
+    kf::KorvaFmProcessor processor{juce::File()};
     if (moving)
     {
         setParameter(processor, "type", 4.0f);      // ORGAN: the notes sound as long as they are held

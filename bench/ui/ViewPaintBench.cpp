@@ -59,7 +59,7 @@ void fillPad(kf::ui::XyPadView& pad, int ticks)
 void PadPaintTwentyNotesWithTrails(benchmark::State& state)
 {
     runtime();
-    KorvaFmProcessor processor;
+    kf::KorvaFmProcessor processor;
     kf::ui::ParameterPort parameters(processor.getParameterState());
     kf::ui::XyPadView pad(parameters);
     pad.setSize(220, 220);
@@ -70,7 +70,7 @@ void PadPaintTwentyNotesWithTrails(benchmark::State& state)
 void PadTickTwentyNotes(benchmark::State& state)
 {
     runtime();
-    KorvaFmProcessor processor;
+    kf::KorvaFmProcessor processor;
     processor.prepareToPlay(48000.0, 512);
     juce::AudioBuffer<float> buffer(2, 512);
     juce::MidiBuffer midi;

@@ -78,7 +78,7 @@ namespace
 Case stateCase(const std::string& file)
 {
     return {"state-" + file.substr(0, file.find('.')),
-            [file](KorvaFmProcessor& p, const FixtureBytes& files, const juce::File&) -> std::string
+            [file](kf::KorvaFmProcessor& p, const FixtureBytes& files, const juce::File&) -> std::string
             {
                 auto bytes = files("states/" + file);
                 if (file.size() > 4 && file.substr(file.size() - 4) == ".ttl")
@@ -93,7 +93,7 @@ Case stateCase(const std::string& file)
 
 // Imports a file into the instrument's preset library as a player would (the bar's import),
 // then loads the entry with `ref` ("" for the entry the import loads itself).
-std::string importAndLoad(KorvaFmProcessor& p, const FixtureBytes& files, const juce::File& userFolder,
+std::string importAndLoad(kf::KorvaFmProcessor& p, const FixtureBytes& files, const juce::File& userFolder,
                           const std::string& path, const juce::String& ref)
 {
     const auto bytes = files(path);
@@ -117,7 +117,7 @@ std::string importAndLoad(KorvaFmProcessor& p, const FixtureBytes& files, const 
 Case importCase(const std::string& name, const std::string& path, const juce::String& ref, bool everyBlockSize)
 {
     return {name,
-            [path, ref](KorvaFmProcessor& p, const FixtureBytes& files, const juce::File& userFolder)
+            [path, ref](kf::KorvaFmProcessor& p, const FixtureBytes& files, const juce::File& userFolder)
             { return importAndLoad(p, files, userFolder, path, ref); },
             &playedPhrase(), everyBlockSize};
 }
@@ -125,7 +125,7 @@ Case importCase(const std::string& name, const std::string& path, const juce::St
 Case valuesCase(const std::string& name, const ParameterValues& values, const Phrase& phrase, bool everyBlockSize)
 {
     return {name,
-            [values](KorvaFmProcessor& p, const FixtureBytes&, const juce::File&) -> std::string
+            [values](kf::KorvaFmProcessor& p, const FixtureBytes&, const juce::File&) -> std::string
             {
                 p.applyValues(values);
                 return {};
@@ -180,10 +180,10 @@ std::vector<Case> allCases()
         cases.push_back(importCase("dx7-pack-voice-" + twoDigits(k), "presets/dx7-pack.kvfm",
                                    "P:dx7-pack.kvfm#" + juce::String(k), k % 8 == 0));
 
-    const int factoryPresets = KorvaFmProcessor(juce::File()).getPresets().factoryCount();
+    const int factoryPresets = kf::KorvaFmProcessor(juce::File()).getPresets().factoryCount();
     for (int k = 0; k < factoryPresets; ++k)
         cases.push_back({"factory-" + twoDigits(k),
-                         [k](KorvaFmProcessor& p, const FixtureBytes&, const juce::File&) -> std::string
+                         [k](kf::KorvaFmProcessor& p, const FixtureBytes&, const juce::File&) -> std::string
                          {
                              p.getPresets().load(k);
                              return p.getPresets().currentIndex() == k ? std::string() : "factory preset did not load";
@@ -230,7 +230,7 @@ Rendered renderCase(const Case& c, const FixtureBytes& files, const RenderSetup&
 {
     ScratchFolder scratch;
     const auto userFolder = scratch.get().getChildFile("Presets");
-    KorvaFmProcessor p(userFolder);
+    kf::KorvaFmProcessor p(userFolder);
     error = c.setUp(p, files, userFolder);
 
     FixedTempo tempo;

@@ -59,7 +59,7 @@ std::string blobInLv2Session(const std::string& session);
 struct Case
 {
     std::string name;
-    std::function<std::string(KorvaFmProcessor&, const FixtureBytes&, const juce::File& userFolder)> setUp;
+    std::function<std::string(kf::KorvaFmProcessor&, const FixtureBytes&, const juce::File& userFolder)> setUp;
     const Phrase* phrase;
     // Rendered at every rate and block size; otherwise at every rate with blocks of 512.
     bool everyBlockSize;

@@ -176,7 +176,7 @@ TEST(Compatibility, SavedStatesRestoreToTheSameState)
         if (path.size() > 4 && path.substr(path.size() - 4) == ".ttl")
             saved = kf::compat::blobInLv2Session(saved);
         ASSERT_FALSE(saved.empty()) << path;
-        KorvaFmProcessor p(juce::File{});
+        kf::KorvaFmProcessor p(juce::File{});
         p.setStateInformation(saved.data(), static_cast<int>(saved.size()));
         juce::MemoryBlock again;
         p.getStateInformation(again);
@@ -190,7 +190,7 @@ TEST(Compatibility, EveryParameterStateHoldsNoDefault)
 {
     // The fixture that stands for "every control moved" really moved every one of the 56.
     const auto saved = fixtureBytes("states/every-parameter.state");
-    KorvaFmProcessor p(juce::File{});
+    kf::KorvaFmProcessor p(juce::File{});
     p.setStateInformation(saved.data(), static_cast<int>(saved.size()));
     int checked = 0;
     for (auto* base : p.getParameters())

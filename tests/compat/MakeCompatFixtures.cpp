@@ -46,7 +46,7 @@ std::string readFile(const juce::File& file)
     return std::string(static_cast<const char*>(block.getData()), block.getSize());
 }
 
-bool saveState(KorvaFmProcessor& p, const juce::File& file)
+bool saveState(kf::KorvaFmProcessor& p, const juce::File& file)
 {
     juce::MemoryBlock state;
     p.getStateInformation(state);
@@ -54,7 +54,7 @@ bool saveState(KorvaFmProcessor& p, const juce::File& file)
 }
 
 // A value away from the parameter's default for every parameter, spread over the ranges.
-ParameterValues awayFromDefaults(KorvaFmProcessor& p, bool keepOperatorsOn)
+ParameterValues awayFromDefaults(kf::KorvaFmProcessor& p, bool keepOperatorsOn)
 {
     ParameterValues values;
     int index = 0;
@@ -118,7 +118,7 @@ int makeInputs(const juce::File& dir)
     // A user preset saved by the library.
     {
         const auto folder = scratch.getChildFile("user");
-        KorvaFmProcessor p(folder);
+        kf::KorvaFmProcessor p(folder);
         p.applyValues({{"type", 1.0f}, {"tone", 64.0f}, {"length", 30.0f}, {"character", 72.0f}, {"space", 45.0f},
                        {"width", 80.0f}, {"note_korva", 3.0f}, {"hold_move", 6.0f}, {"move_depth", 70.0f},
                        {"split", 35.0f}, {"e_a_ratio", 58.0f}, {"op2_wave", 4.0f}, {"op3_fb", 5.0f},
@@ -130,19 +130,19 @@ int makeInputs(const juce::File& dir)
 
     // Saved states.
     {
-        KorvaFmProcessor p(juce::File{});
+        kf::KorvaFmProcessor p(juce::File{});
         check(saveState(p, statesDir.getChildFile("fresh.state")), "fresh.state");
     }
     for (bool sounding : {false, true})
     {
-        KorvaFmProcessor p(juce::File{});
+        kf::KorvaFmProcessor p(juce::File{});
         p.applyValues(awayFromDefaults(p, sounding));
         const auto name = sounding ? "every-parameter-sounding.state" : "every-parameter.state";
         check(saveState(p, statesDir.getChildFile(name)), name);
     }
     {
         const auto folder = scratch.getChildFile("imported");
-        KorvaFmProcessor p(folder);
+        kf::KorvaFmProcessor p(folder);
         const auto file = scratch.getChildFile("dx7-single.syx");
         check(writeFile(file, single), "scratch syx");
         check(p.getPresets().importFile(file), "import the single voice");
@@ -151,13 +151,13 @@ int makeInputs(const juce::File& dir)
         check(saveState(p, statesDir.getChildFile("imported-voice.state")), "imported-voice.state");
     }
     {
-        KorvaFmProcessor p(juce::File{});
+        kf::KorvaFmProcessor p(juce::File{});
         p.getPresets().load(12);
         check(saveState(p, statesDir.getChildFile("factory-preset.state")), "factory-preset.state");
     }
     {
         const auto folder = scratch.getChildFile("pack");
-        KorvaFmProcessor p(folder);
+        kf::KorvaFmProcessor p(folder);
         check(p.getPresets().importFile(presetsDir.getChildFile("dx7-pack.kvfm")), "import the pack");
         const int index = p.getPresets().findRef("P:dx7-pack.kvfm#9");
         check(index >= 0, "pack entry 9");

@@ -18,7 +18,7 @@ namespace
 std::vector<uint8_t> savedState(const std::map<juce::String, float>& values,
                                  const std::map<juce::String, juce::String>& properties = {})
 {
-    KorvaFmProcessor processor;
+    kf::KorvaFmProcessor processor;
     processor.applyValues(values);
     for (const auto& [name, value] : properties)
         processor.getParameterState().state.setProperty(juce::Identifier(name), value, nullptr);
@@ -31,7 +31,7 @@ std::vector<uint8_t> savedState(const std::map<juce::String, float>& values,
 // A state that names one parameter only: the others keep whatever the processor held.
 std::vector<uint8_t> partialState()
 {
-    juce::ValueTree tree(KorvaFmProcessor::kStateType);
+    juce::ValueTree tree(kf::KorvaFmProcessor::kStateType);
     tree.appendChild(juce::ValueTree("PARAM").setProperty("id", "tone", nullptr).setProperty("value", 80.0, nullptr),
                      nullptr);
     juce::MemoryBlock block;

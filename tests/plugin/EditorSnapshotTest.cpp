@@ -59,7 +59,7 @@ TEST(EditorSnapshot, VoiceFactsFollowTheParametersAndTheImportedVoice)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        KorvaFmProcessor processor{juce::File()};
+        kf::KorvaFmProcessor processor{juce::File()};
         processor.applyValues({{"type", static_cast<float>(c.type)}, {"alg", static_cast<float>(c.algorithmIndex)}});
         if (c.switchedOff != 0)
             processor.applyValues({{params::idOf(params::opIndex(c.switchedOff, params::opOn)), 0.0f}});
@@ -86,7 +86,7 @@ TEST(EditorSnapshot, VoiceFactsFollowTheParametersAndTheImportedVoice)
 
 TEST(EditorSnapshot, SlotsAndMeterShowWhatTheLastBlocksPublished)
 {
-    KorvaFmProcessor processor{juce::File()};
+    kf::KorvaFmProcessor processor{juce::File()};
     processor.applyValues({{"op3_wave", 7.0f}, {"op2_fb", 5.0f}});
     kf::EditorSnapshot snapshot;
     processor.readEditorSnapshot(snapshot);
@@ -122,7 +122,7 @@ TEST(EditorSnapshot, SlotsAndMeterShowWhatTheLastBlocksPublished)
 
 TEST(EditorOperations, PresetSoundsAndTypeChoicesSetTheVoiceThroughTheProcessor)
 {
-    KorvaFmProcessor processor{juce::File()};
+    kf::KorvaFmProcessor processor{juce::File()};
     auto& tree = processor.getParameterState().state;
     auto raw = [&](const char* id) { return processor.getParameterState().getRawParameterValue(id)->load(); };
 

@@ -21,7 +21,7 @@ VoiceParams patterned(uint8_t seed)
 
 TEST(ImportedVoice, StatePropertyPublishesAndClears)
 {
-    KorvaFmProcessor processor;
+    kf::KorvaFmProcessor processor;
     auto& state = processor.getParameterState().state;
     EXPECT_FALSE(processor.hasImportedVoice());
 

@@ -17,7 +17,7 @@ struct Note
 };
 
 // Renders notes through the processor in blocks of `block` samples.
-juce::AudioBuffer<float> render(KorvaFmProcessor& p, double rate, int block, const std::vector<Note>& notes,
+juce::AudioBuffer<float> render(kf::KorvaFmProcessor& p, double rate, int block, const std::vector<Note>& notes,
                                 double seconds)
 {
     const int total = static_cast<int>(std::lround(seconds * rate));
@@ -94,7 +94,7 @@ float peak(const juce::AudioBuffer<float>& b, int from = 0, int count = -1)
     return std::max(b.getMagnitude(0, from, count), b.getMagnitude(1, from, count));
 }
 
-void useCleanSound(KorvaFmProcessor& p)
+void useCleanSound(kf::KorvaFmProcessor& p)
 {
     p.applyValues({{"note_korva", 0.0f}, {"space", 0.0f}});
     p.getParameterState().state.setProperty(kf::stateprops::syxVoice, sineVoiceHex(), nullptr);
@@ -104,7 +104,7 @@ TEST(InstrumentRender, Key69Is440HzAtEveryRate)
 {
     for (double rate : {44100.0, 48000.0, 96000.0})
     {
-        KorvaFmProcessor p;
+        kf::KorvaFmProcessor p;
         useCleanSound(p);
         const auto out = render(p, rate, 512, {{69, 100, 0.0, 1.0}}, 0.8);
         const int from = static_cast<int>(0.2 * rate);
@@ -119,7 +119,7 @@ TEST(InstrumentRender, EnvelopeTimesDoNotDependOnTheRate)
     std::vector<double> times;
     for (double rate : {44100.0, 48000.0, 96000.0})
     {
-        KorvaFmProcessor p;
+        kf::KorvaFmProcessor p;
         useCleanSound(p);
         const auto out = render(p, rate, 256, {{60, 100, 0.0, 0.3}}, 2.0);
         const float held = peak(out, static_cast<int>(0.2 * rate), static_cast<int>(0.1 * rate));
@@ -138,7 +138,7 @@ TEST(InstrumentRender, EnvelopeTimesDoNotDependOnTheRate)
 
 TEST(InstrumentRender, NoteStartsAtItsSamplePosition)
 {
-    KorvaFmProcessor p;
+    kf::KorvaFmProcessor p;
     useCleanSound(p);
     p.prepareToPlay(48000.0, 256);
     juce::AudioBuffer<float> buf(2, 256);
@@ -161,7 +161,7 @@ TEST(InstrumentRender, EveryTypeSoundsWithinRangeWithAnyMacros)
     for (int type = 0; type < 8; ++type)
         for (const auto& m : macros)
         {
-            KorvaFmProcessor p;
+            kf::KorvaFmProcessor p;
             p.applyValues({{"type", float(type)},
                            {"tone", m.tone},
                            {"character", m.character},
@@ -185,7 +185,7 @@ TEST(InstrumentRender, EveryTypeSoundsWithinRangeWithAnyMacros)
 TEST(InstrumentRender, BlockSizeDoesNotChangeTheOutput)
 {
     const std::vector<Note> notes{{60, 100, 0.0, 0.2}, {64, 80, 0.013, 0.3}, {67, 120, 0.1001, 0.1}};
-    KorvaFmProcessor a, b;
+    kf::KorvaFmProcessor a, b;
     for (auto* p : {&a, &b})
         p->applyValues({{"hold_move", 2.0f}, {"split", 60.0f}, {"note_korva", 2.0f}});
     const auto x = render(a, 48000.0, 512, notes, 0.6);
@@ -197,7 +197,7 @@ TEST(InstrumentRender, BlockSizeDoesNotChangeTheOutput)
 
 TEST(InstrumentRender, ImportedVoiceReplacesTheType)
 {
-    KorvaFmProcessor withVoice, withoutVoice;
+    kf::KorvaFmProcessor withVoice, withoutVoice;
     withoutVoice.applyValues({{"note_korva", 0.0f}, {"space", 0.0f}});
     useCleanSound(withVoice);
     const auto a = render(withVoice, 48000.0, 512, {{69, 100, 0, 0.5}}, 0.5);
@@ -220,7 +220,7 @@ TEST(InstrumentRender, AllocationCounterSeesAllocations)
 
 TEST(InstrumentRender, AudioThreadDoesNotAllocate)
 {
-    KorvaFmProcessor p;
+    kf::KorvaFmProcessor p;
     p.applyValues({{"type", 4.0f}, {"split", 100.0f}, {"hold_move", 2.0f}, {"space", 100.0f},
                    {"lfo_vibrato", 50.0f}, {"lfo_timbre", 50.0f}});
     p.prepareToPlay(48000.0, 512);

@@ -14,7 +14,7 @@ namespace
 // the voices.
 TEST(OutputStage, ProcessorSilencesANonFiniteBlockAndRestartsItsVoices)
 {
-    KorvaFmProcessor p;
+    kf::KorvaFmProcessor p;
     p.prepareToPlay(48000.0, 480);
     p.applyValues({{"type", 4.0f}}); // ORGAN holds its level while the key is down
 

@@ -11,7 +11,7 @@ using Layout = juce::AudioProcessor::BusesLayout;
 
 TEST(Processor, HostFacingBasics)
 {
-    KorvaFmProcessor p;
+    kf::KorvaFmProcessor p;
     EXPECT_EQ(p.getName(), "KORVA FM");
     EXPECT_TRUE(p.acceptsMidi());
     EXPECT_FALSE(p.producesMidi());
@@ -35,7 +35,7 @@ TEST(Processor, HostFacingBasics)
 
 TEST(Processor, OnlyStereoOutWithoutInputIsSupported)
 {
-    KorvaFmProcessor p;
+    kf::KorvaFmProcessor p;
     auto layout = [](juce::AudioChannelSet in, juce::AudioChannelSet out)
     {
         Layout l;
@@ -91,7 +91,7 @@ TEST(Processor, BlockSplitsAtEventPositions)
     }
 }
 
-juce::AudioBuffer<float> processOnce(KorvaFmProcessor& p, int n, juce::MidiBuffer midi = {})
+juce::AudioBuffer<float> processOnce(kf::KorvaFmProcessor& p, int n, juce::MidiBuffer midi = {})
 {
     juce::AudioBuffer<float> buffer(2, n);
     buffer.clear();
@@ -101,7 +101,7 @@ juce::AudioBuffer<float> processOnce(KorvaFmProcessor& p, int n, juce::MidiBuffe
 
 TEST(Processor, RunsWithoutPrepareAndWithOddBlocks)
 {
-    KorvaFmProcessor p; // a host may process before prepare: 48 kHz defaults
+    kf::KorvaFmProcessor p; // a host may process before prepare: 48 kHz defaults
     juce::MidiBuffer midi;
     midi.addEvent(juce::MidiMessage::noteOn(1, 60, 0.8f), 10);
     midi.addEvent(juce::MidiMessage::pitchWheel(1, 0), 20);
@@ -122,7 +122,7 @@ TEST(Processor, RunsWithoutPrepareAndWithOddBlocks)
 
 TEST(Processor, SysExAndGarbageMidiAreIgnored)
 {
-    KorvaFmProcessor p;
+    kf::KorvaFmProcessor p;
     p.prepareToPlay(48000.0, 256);
     juce::MidiBuffer midi;
     const juce::uint8 sysex[] = {0xF0, 0x43, 0x00, 0x09, 0x20, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0xF7};
@@ -137,7 +137,7 @@ TEST(Processor, SysExAndGarbageMidiAreIgnored)
 
 TEST(Processor, ZeroSampleBlockKeepsHeldPeak)
 {
-    KorvaFmProcessor p;
+    kf::KorvaFmProcessor p;
     p.prepareToPlay(48000.0, 512);
     processOnce(p, 512);
     EXPECT_FLOAT_EQ(p.getMeterDb(), -120.0f);
@@ -147,7 +147,7 @@ TEST(Processor, ZeroSampleBlockKeepsHeldPeak)
 
 TEST(Processor, StateRoundTripRestoresParametersAndVoice)
 {
-    KorvaFmProcessor a;
+    kf::KorvaFmProcessor a;
     a.applyValues({{"tone", 12.0f}, {"type", 4.0f}, {"op6_wave", 9.0f}});
     std::string hex(312, '0');
     hex[0] = '7';
@@ -155,7 +155,7 @@ TEST(Processor, StateRoundTripRestoresParametersAndVoice)
     juce::MemoryBlock blob;
     a.getStateInformation(blob);
 
-    KorvaFmProcessor b;
+    kf::KorvaFmProcessor b;
     b.setStateInformation(blob.getData(), int(blob.getSize()));
     auto raw = [&](const char* id) { return b.getParameterState().getRawParameterValue(id)->load(); };
     EXPECT_FLOAT_EQ(raw("tone"), 12.0f);
@@ -186,7 +186,7 @@ TEST(Processor, DeeplyNestedStateIsRefusedWithoutCrashing)
     out.write(xml.data(), xml.size());
     out.writeByte(0);
 
-    KorvaFmProcessor p;
+    kf::KorvaFmProcessor p;
     p.applyValues({{"tone", 33.0f}});
     p.setStateInformation(out.getData(), static_cast<int>(out.getDataSize()));
     EXPECT_FLOAT_EQ(p.getParameterState().getRawParameterValue("tone")->load(), 33.0f);

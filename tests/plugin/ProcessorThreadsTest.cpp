@@ -22,7 +22,7 @@ namespace
 class AudioThread : public kf::test::RenderingThread
 {
 public:
-    explicit AudioThread(KorvaFmProcessor& p)
+    explicit AudioThread(kf::KorvaFmProcessor& p)
         : RenderingThread(p,
                           [](int b, juce::MidiBuffer& midi)
                           {
@@ -38,7 +38,7 @@ public:
 };
 
 // What an editor reads while audio runs: the meter and every voice's display fields.
-void readAsEditor(const KorvaFmProcessor& processor)
+void readAsEditor(const kf::KorvaFmProcessor& processor)
 {
     const float meter = processor.getMeterDb();
     EXPECT_TRUE(meter >= -120.0f && meter <= 0.0f) << meter;
@@ -56,7 +56,7 @@ void readAsEditor(const KorvaFmProcessor& processor)
 
 juce::MemoryBlock stateOf(const std::map<juce::String, float>& values, const juce::String& voiceHex = {})
 {
-    KorvaFmProcessor processor;
+    kf::KorvaFmProcessor processor;
     processor.applyValues(values);
     if (voiceHex.isNotEmpty())
         processor.getParameterState().state.setProperty(kf::stateprops::syxVoice, voiceHex, nullptr);
@@ -67,7 +67,7 @@ juce::MemoryBlock stateOf(const std::map<juce::String, float>& values, const juc
 
 TEST(ProcessorThreads, StateSaveAndRestoreWhileAudioRenders)
 {
-    KorvaFmProcessor processor;
+    kf::KorvaFmProcessor processor;
     processor.prepareToPlay(48000.0, 128);
     const juce::MemoryBlock states[] = {
         stateOf({{"tone", 20.0f}, {"op2_fb", 5.0f}, {"note_korva", 2.0f}}),
@@ -99,7 +99,7 @@ TEST(ProcessorThreads, StateSaveAndRestoreWhileAudioRenders)
 
 TEST(ProcessorThreads, ParameterChangesFromAnotherThread)
 {
-    KorvaFmProcessor processor;
+    kf::KorvaFmProcessor processor;
     processor.prepareToPlay(48000.0, 128);
     AudioThread audio(processor);
 
@@ -130,7 +130,7 @@ TEST(ProcessorThreads, ParameterChangesFromAnotherThread)
         juce::MemoryBlock saved;
         processor.getStateInformation(saved);
         EXPECT_TRUE(kf::readStateBinary(saved.getData(), static_cast<int>(saved.getSize()),
-                                        KorvaFmProcessor::kStateType)
+                                        kf::KorvaFmProcessor::kStateType)
                         .isValid());
         readAsEditor(processor);
         ++saves;
@@ -144,7 +144,7 @@ TEST(ProcessorThreads, ParameterChangesFromAnotherThread)
     juce::MemoryBlock saved;
     processor.getStateInformation(saved);
     const auto tree = kf::readStateBinary(saved.getData(), static_cast<int>(saved.getSize()),
-                                          KorvaFmProcessor::kStateType);
+                                          kf::KorvaFmProcessor::kStateType);
     ASSERT_TRUE(tree.isValid());
     for (int i = 0; i < kf::params::count; ++i)
     {
@@ -159,7 +159,7 @@ TEST(ProcessorThreads, ParameterChangesFromAnotherThread)
 TEST(ProcessorThreads, PresetLoadsWhileAudioRenders)
 {
     // The factory presets alone, as a fresh installation has them.
-    KorvaFmProcessor processor{juce::File()};
+    kf::KorvaFmProcessor processor{juce::File()};
     processor.prepareToPlay(48000.0, 128);
     auto& presets = processor.getPresets();
     ASSERT_GT(presets.size(), 8);

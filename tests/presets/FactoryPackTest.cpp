@@ -25,7 +25,7 @@ kf::PresetDocument builtInPack()
 }
 
 // A held chord, then two melody notes (an octave lower for basses), from silence.
-juce::AudioBuffer<float> renderPhrase(KorvaFmProcessor& p, bool low)
+juce::AudioBuffer<float> renderPhrase(kf::KorvaFmProcessor& p, bool low)
 {
     const int shift = low ? -12 : 0;
     struct Note
@@ -122,7 +122,7 @@ TEST(FactoryPack, HoldsAtLeastFivePresetsOfEveryTypeAfterInit)
     EXPECT_TRUE(pack.presets[0].params.empty());
     EXPECT_TRUE(pack.presets[0].voice.isEmpty());
 
-    KorvaFmProcessor processor{juce::File()};
+    kf::KorvaFmProcessor processor{juce::File()};
     std::map<juce::String, int> perType;
     std::set<juce::String> names;
     for (size_t i = 1; i < pack.presets.size(); ++i)
@@ -152,7 +152,7 @@ TEST(FactoryPack, HoldsAtLeastFivePresetsOfEveryTypeAfterInit)
 
 TEST(FactoryPack, EveryPresetPlaysFiniteAudioWithinFullScale)
 {
-    KorvaFmProcessor processor{juce::File()};
+    kf::KorvaFmProcessor processor{juce::File()};
     auto& library = processor.getPresets();
     const int count = library.factoryCount();
     ASSERT_EQ(count, static_cast<int>(builtInPack().presets.size()));

@@ -114,7 +114,7 @@ protected:
 
     juce::StringArray fileNames() const { return kf::test::fileNamesIn(presetFolder); }
 
-    KorvaFmProcessor processor{juce::File()};
+    kf::KorvaFmProcessor processor{juce::File()};
     juce::File presetFolder;
     std::unique_ptr<kf::PresetLibrary> library;
     int changes = 0;
@@ -228,7 +228,7 @@ TEST_F(PresetLibrary, AFreshInstanceIsOnTheFirstFactoryPresetWithoutARef)
     EXPECT_FALSE(lib.isModified()); // INIT stores nothing: the defaults
 
     // The processor's own library with the shipped pack: a fresh instance is not "modified".
-    KorvaFmProcessor fresh(presetFolder);
+    kf::KorvaFmProcessor fresh(presetFolder);
     EXPECT_EQ(fresh.getPresets().currentIndex(), 0);
     EXPECT_FALSE(fresh.getPresets().isModified());
     juce::MemoryBlock saved;
@@ -706,13 +706,13 @@ TEST_F(PresetLibrary, TheCurrentPresetSurvivesAHostProjectReload)
 {
     juce::MemoryBlock saved;
     {
-        KorvaFmProcessor a(presetFolder);
+        kf::KorvaFmProcessor a(presetFolder);
         auto& lib = a.getPresets();
         lib.load(1);
         ASSERT_TRUE(lib.saveAs("Project Sound"));
         a.getStateInformation(saved);
     }
-    KorvaFmProcessor b(presetFolder);
+    kf::KorvaFmProcessor b(presetFolder);
     b.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
     auto& lib = b.getPresets();
     EXPECT_EQ(lib.currentRef(), "U:Project Sound.kvfm");
@@ -722,7 +722,7 @@ TEST_F(PresetLibrary, TheCurrentPresetSurvivesAHostProjectReload)
 
     // The same project with the file gone: no current entry, the stored name is still shown.
     ASSERT_TRUE(presetFolder.getChildFile("Project Sound.kvfm").deleteFile());
-    KorvaFmProcessor c(presetFolder);
+    kf::KorvaFmProcessor c(presetFolder);
     c.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
     EXPECT_EQ(c.getPresets().currentIndex(), -1);
     EXPECT_EQ(c.getPresets().currentName(), "Project Sound");

@@ -49,14 +49,14 @@ const ParamCase kExpected[] = {
     {"alg", "ALGORITHM", 0, 32, 0, ""},
 };
 
-juce::RangedAudioParameter* paramAt(KorvaFmProcessor& p, int index)
+juce::RangedAudioParameter* paramAt(kf::KorvaFmProcessor& p, int index)
 {
     return dynamic_cast<juce::RangedAudioParameter*>(p.getParameters()[index]);
 }
 
 TEST(Parameters, TableInCreationOrderWithDefaults)
 {
-    KorvaFmProcessor processor;
+    kf::KorvaFmProcessor processor;
     ASSERT_EQ(processor.getParameters().size(), 56);
 
     std::vector<ParamCase> expected(std::begin(kExpected), std::end(kExpected));
@@ -110,7 +110,7 @@ TEST(Parameters, ChoiceListsExactly)
     EXPECT_EQ(algorithmNames()[32], "32");
 
     // The parameters use the very same lists.
-    KorvaFmProcessor processor;
+    kf::KorvaFmProcessor processor;
     auto* wave = dynamic_cast<juce::AudioParameterChoice*>(processor.getParameterState().getParameter("op6_wave"));
     ASSERT_NE(wave, nullptr);
     EXPECT_EQ(wave->choices, waveNames());
@@ -118,7 +118,7 @@ TEST(Parameters, ChoiceListsExactly)
 
 TEST(Parameters, OperatorFeedbackSnapsToWholeSteps)
 {
-    KorvaFmProcessor processor;
+    kf::KorvaFmProcessor processor;
     auto* fb = processor.getParameterState().getParameter("op3_fb");
     fb->setValueNotifyingHost(3.4f / 7.0f);
     EXPECT_FLOAT_EQ(processor.getParameterState().getRawParameterValue("op3_fb")->load(), 3.0f);
@@ -128,7 +128,7 @@ TEST(Parameters, OperatorFeedbackSnapsToWholeSteps)
 
 TEST(Parameters, ApplyValuesLimitsAndLeavesOthers)
 {
-    KorvaFmProcessor processor;
+    kf::KorvaFmProcessor processor;
     auto raw = [&](const char* id) { return processor.getParameterState().getRawParameterValue(id)->load(); };
     processor.applyValues({{"tone", 72.5f}, {"out", 40.0f}, {"op2_fb", 5.6f}, {"type", 3.0f}, {"nonsense", 1.0f}});
     EXPECT_NEAR(raw("tone"), 72.5f, 1e-4f);

@@ -26,7 +26,7 @@ constexpr int kBlock = 256;
 constexpr int kBlocks = 120; // 0.64 s at 48 kHz
 
 // Two notes, one released half way, rendered from a fresh prepare.
-juce::AudioBuffer<float> renderPhrase(KorvaFmProcessor& p)
+juce::AudioBuffer<float> renderPhrase(kf::KorvaFmProcessor& p)
 {
     p.prepareToPlay(48000.0, kBlock);
     juce::AudioBuffer<float> result(2, kBlock * kBlocks);
@@ -51,7 +51,7 @@ juce::AudioBuffer<float> renderPhrase(KorvaFmProcessor& p)
 using dx7fixtures::hexOf;
 using kf::test::sameSamples;
 
-juce::MemoryBlock stateOf(KorvaFmProcessor& p)
+juce::MemoryBlock stateOf(kf::KorvaFmProcessor& p)
 {
     juce::MemoryBlock m;
     p.getStateInformation(m);
@@ -72,7 +72,7 @@ juce::MemoryBlock wrap(const std::string& xmlText)
 
 TEST(PluginState, DefaultStateIsOneLineOfXmlInTheBinaryWrapper)
 {
-    KorvaFmProcessor p;
+    kf::KorvaFmProcessor p;
     const juce::MemoryBlock m = stateOf(p);
     const auto* bytes = static_cast<const juce::uint8*>(m.getData());
     ASSERT_GT(m.getSize(), 9u);
@@ -115,7 +115,7 @@ TEST(PluginState, DefaultStateIsOneLineOfXmlInTheBinaryWrapper)
 // the restored instrument renders the same samples as the one that was saved.
 TEST(PluginState, SaveAndRestoreRenderIdenticalSamples)
 {
-    KorvaFmProcessor a;
+    kf::KorvaFmProcessor a;
     a.applyValues({{"type", 6.0f},
                    {"tone", 71.0f},
                    {"space", 64.0f},
@@ -133,7 +133,7 @@ TEST(PluginState, SaveAndRestoreRenderIdenticalSamples)
     const juce::MemoryBlock saved = stateOf(a);
     const auto original = renderPhrase(a);
 
-    KorvaFmProcessor b;
+    kf::KorvaFmProcessor b;
     b.setStateInformation(saved.getData(), int(saved.getSize()));
     EXPECT_TRUE(stateOf(b) == saved);
     EXPECT_EQ(b.getParameterState().state.getProperty(kf::stateprops::presetName).toString(), "Glass Tines");
@@ -142,7 +142,7 @@ TEST(PluginState, SaveAndRestoreRenderIdenticalSamples)
     EXPECT_TRUE(sameSamples(original, restored));
 
     // And the default sound differs, so the comparison above can fail.
-    KorvaFmProcessor fresh;
+    kf::KorvaFmProcessor fresh;
     EXPECT_FALSE(sameSamples(original, renderPhrase(fresh)));
 }
 
@@ -150,22 +150,22 @@ TEST(PluginState, ImportedVoiceInTheStatePlaysOnTheNextNote)
 {
     // The E.PIANO TYPE record, carried as an imported voice while TYPE says BELL: the notes must
     // sound exactly like E.PIANO and not like BELL.
-    KorvaFmProcessor reference;
+    kf::KorvaFmProcessor reference;
     const VoiceParams ePiano = reference.getSynth().getTypeVoices()[kf::typeEPiano];
     reference.applyValues({{"type", float(kf::typeEPiano)}});
     const auto ePianoSound = renderPhrase(reference);
-    KorvaFmProcessor bell;
+    kf::KorvaFmProcessor bell;
     bell.applyValues({{"type", float(kf::typeBell)}});
     const auto bellSound = renderPhrase(bell);
     ASSERT_FALSE(sameSamples(ePianoSound, bellSound));
 
-    KorvaFmProcessor source;
+    kf::KorvaFmProcessor source;
     source.applyValues({{"type", float(kf::typeBell)}});
     source.getParameterState().state.setProperty(kf::stateprops::syxVoice, juce::String(hexOf(ePiano)),
                                                  nullptr);
     const juce::MemoryBlock withVoice = stateOf(source);
 
-    KorvaFmProcessor p;
+    kf::KorvaFmProcessor p;
     p.setStateInformation(withVoice.getData(), int(withVoice.getSize()));
     EXPECT_TRUE(p.hasImportedVoice());
     EXPECT_TRUE(sameSamples(renderPhrase(p), ePianoSound));
@@ -175,7 +175,7 @@ TEST(PluginState, ImportedVoiceInTheStatePlaysOnTheNextNote)
                                      juce::String(hexOf(ePiano)).replaceSection(40, 1, "g")})
     {
         SCOPED_TRACE(text.length());
-        KorvaFmProcessor q;
+        kf::KorvaFmProcessor q;
         q.setStateInformation(withVoice.getData(), int(withVoice.getSize()));
         ASSERT_TRUE(q.hasImportedVoice());
         juce::ValueTree tree = q.getParameterState().copyState();
@@ -196,7 +196,7 @@ TEST(PluginState, DataThatIsNotAStateChangesNothing)
     juce::MemoryBlock noiseWithMagic = noise;
     noiseWithMagic.copyFrom("\x56\x43\x32\x21", 0, 4);
 
-    KorvaFmProcessor donor;
+    kf::KorvaFmProcessor donor;
     donor.applyValues({{"tone", 10.0f}});
     const juce::MemoryBlock good = stateOf(donor);
 
@@ -239,7 +239,7 @@ TEST(PluginState, DataThatIsNotAStateChangesNothing)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        KorvaFmProcessor p;
+        kf::KorvaFmProcessor p;
         p.applyValues({{"tone", 77.0f}, {"type", 3.0f}});
         p.getParameterState().state.setProperty(kf::stateprops::syxVoice, juce::String(std::string(312, 'a')),
                                                 nullptr);
@@ -251,7 +251,7 @@ TEST(PluginState, DataThatIsNotAStateChangesNothing)
 
     // The same processor does take the good state, and one with an XML declaration before it:
     // the cases above fail for their own reasons.
-    KorvaFmProcessor p;
+    kf::KorvaFmProcessor p;
     p.setStateInformation(good.getData(), int(good.getSize()));
     EXPECT_FLOAT_EQ(p.getParameterState().getRawParameterValue("tone")->load(), 10.0f);
     const auto declared = wrap("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -264,7 +264,7 @@ TEST(PluginState, DataThatIsNotAStateChangesNothing)
 // parameter; such parameters start from their defaults instead.
 TEST(PluginState, NanValuesInAStateRestoreDefaults)
 {
-    KorvaFmProcessor donor;
+    kf::KorvaFmProcessor donor;
     donor.applyValues({{"tone", 20.0f}});
     juce::ValueTree tree = donor.getParameterState().copyState();
     for (auto child : tree)
@@ -273,7 +273,7 @@ TEST(PluginState, NanValuesInAStateRestoreDefaults)
     juce::MemoryBlock m;
     kf::writeStateBinary(tree, m);
 
-    KorvaFmProcessor p;
+    kf::KorvaFmProcessor p;
     p.applyValues({{"space", 80.0f}, {"op3_fb", 5.0f}});
     p.setStateInformation(m.getData(), int(m.getSize()));
     for (int i = 0; i < kf::params::count; ++i)
@@ -293,7 +293,7 @@ TEST(PluginState, NanValuesInAStateRestoreDefaults)
 // read from it must be off, and the instrument must stay playable.
 TEST(PluginState, NanFeedbackValuesGiveLegalSettings)
 {
-    KorvaFmProcessor p;
+    kf::KorvaFmProcessor p;
     for (int op = 1; op <= 6; ++op)
         p.getParameterState()
             .getParameter(kf::params::idOf(kf::params::opIndex(op, kf::params::opFb)))
@@ -324,7 +324,7 @@ TEST(PluginState, NanFeedbackValuesGiveLegalSettings)
 
 TEST(PluginState, LengthBeyondTheDataReadsTheBytesPresent)
 {
-    KorvaFmProcessor donor;
+    kf::KorvaFmProcessor donor;
     donor.applyValues({{"tone", 10.0f}, {"split", 40.0f}});
     juce::MemoryBlock m = stateOf(donor);
     const juce::uint32 length = juce::ByteOrder::littleEndianInt(static_cast<const char*>(m.getData()) + 4);
@@ -348,7 +348,7 @@ TEST(PluginState, LengthBeyondTheDataReadsTheBytesPresent)
         juce::MemoryBlock data(m.getData(), c.keep);
         for (int i = 0; i < 4; ++i)
             static_cast<juce::uint8*>(data.getData())[4 + i] = juce::uint8(c.lengthField >> (8 * i));
-        KorvaFmProcessor p;
+        kf::KorvaFmProcessor p;
         p.setStateInformation(data.getData(), int(data.getSize()));
         EXPECT_FLOAT_EQ(p.getParameterState().getRawParameterValue("tone")->load(),
                         c.accepted ? 10.0f : 50.0f);

@@ -100,7 +100,7 @@ TEST_F(ToolOptions, ListParamsDescribesEveryParameterAndEachIdIsAccepted)
     ASSERT_EQ(listed.exitCode, 0);
     const auto lines = juce::StringArray::fromLines(listed.output.trim());
 
-    KorvaFmProcessor processor{juce::File()};
+    kf::KorvaFmProcessor processor{juce::File()};
     const auto& parameters = processor.getParameters();
     ASSERT_EQ(lines.size(), parameters.size());
     juce::StringArray setAll;

@@ -342,7 +342,7 @@ TEST_F(AlgDiagram, LinesCarriersAndFeedbackLoops)
 
 TEST_F(AlgDiagram, ClicksSelectOrSwitchOperators)
 {
-    KorvaFmProcessor processor;
+    kf::KorvaFmProcessor processor;
     auto& state = processor.getParameterState();
     kf::ui::ParameterPort port(state);
     view.setAlgorithm(0);

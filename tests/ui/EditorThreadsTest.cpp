@@ -30,7 +30,7 @@ void chordPattern(int b, juce::MidiBuffer& midi)
 
 TEST(EditorThreads, FiftyOpeningsAndClosingsWhileAudioRenders)
 {
-    KorvaFmProcessor processor{juce::File()};
+    kf::KorvaFmProcessor processor{juce::File()};
     auto& state = processor.getParameterState();
     state.getParameter("hold_move")->setValueNotifyingHost(state.getParameter("hold_move")->convertTo0to1(2.0f));
     state.getParameter("split")->setValueNotifyingHost(1.0f);

@@ -67,7 +67,7 @@ struct OpenEditor
         p->setValueNotifyingHost(p->convertTo0to1(value));
     }
 
-    KorvaFmProcessor processor{juce::File()};
+    kf::KorvaFmProcessor processor{juce::File()};
     std::unique_ptr<kf::ui::KorvaFmEditor> editor;
 };
 

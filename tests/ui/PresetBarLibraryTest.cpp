@@ -45,7 +45,7 @@ protected:
         put("bank.kvfm", packOf({{"Bank One", "SYX", {}, {}}, {"Bank Two", "SYX", {}, {}}}, true));
         put("Mine.kvfm", packOf({{"Mine", "PAD", {{"tone", 80.0f}}, {}}}, false));
         put("Yours.kvfm", packOf({{"Yours", "BASS", {{"type", 2.0f}}, {}}}, false));
-        processor = std::make_unique<KorvaFmProcessor>(presetFolder);
+        processor = std::make_unique<kf::KorvaFmProcessor>(presetFolder);
     }
 
     void put(const juce::String& name, const std::vector<uint8_t>& bytes)
@@ -71,7 +71,7 @@ protected:
 
     kf::test::TempFolder folder;
     juce::File presetFolder = folder.dir.getChildFile("Presets");
-    std::unique_ptr<KorvaFmProcessor> processor;
+    std::unique_ptr<kf::KorvaFmProcessor> processor;
 };
 
 TEST_F(PresetBarWithLibrary, DeleteIsOffForFactoryAndPackPresetsAndOnForUserPresets)
@@ -154,7 +154,7 @@ TEST_F(PresetBarWithLibrary, MenuShowsTheLibraryWithPacksAndUserPresets)
 
 TEST_F(PresetBarWithLibrary, WithAnEmptyUserFolderThereIsNoUserSection)
 {
-    processor = std::make_unique<KorvaFmProcessor>(presetFolder);
+    processor = std::make_unique<kf::KorvaFmProcessor>(presetFolder);
     PresetBar bar(library());
     juce::StringArray items;
     const auto menu = bar.buildMenu();

@@ -26,7 +26,7 @@ namespace
 TEST(ViewBounds, EveryViewPaintsOnlyItsOwnArea)
 {
     TavemarkTheme::loadThemeTypefaces();
-    KorvaFmProcessor processor;
+    kf::KorvaFmProcessor processor;
     auto& state = processor.getParameterState();
     auto* x = state.getParameter(kf::params::idOf(kf::params::korvaX));
     x->setValueNotifyingHost(1.0f); // the ring on the right edge, far

@@ -40,7 +40,7 @@ protected:
         return image.getPixelAt(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)));
     }
 
-    KorvaFmProcessor processor;
+    kf::KorvaFmProcessor processor;
     kf::ui::ParameterPort port{processor.getParameterState()};
     XyPadView pad{port};
 

@@ -11,7 +11,7 @@ constexpr double kTourTailSeconds = 0.8;
 
 } // namespace
 
-bool renderFactoryTour(KorvaFmProcessor& processor, const RenderSettings& settings, const juce::File& file,
+bool renderFactoryTour(kf::KorvaFmProcessor& processor, const RenderSettings& settings, const juce::File& file,
                        std::vector<TourStop>& stops, juce::String& error)
 {
     auto& presets = processor.getPresets();

@@ -25,7 +25,7 @@ juce::int64 renderLength(const EventList& list, const RenderSettings& settings)
     return std::max<juce::int64>(0, std::llround((list.endSeconds + settings.tailSeconds) * settings.sampleRate));
 }
 
-bool renderEvents(KorvaFmProcessor& processor, const EventList& list, const RenderSettings& settings,
+bool renderEvents(kf::KorvaFmProcessor& processor, const EventList& list, const RenderSettings& settings,
                   const BlockSink& sink)
 {
     const double rate = settings.sampleRate;
@@ -62,7 +62,7 @@ bool renderEvents(KorvaFmProcessor& processor, const EventList& list, const Rend
     return ok;
 }
 
-juce::AudioBuffer<float> renderToBuffer(KorvaFmProcessor& processor, const EventList& list,
+juce::AudioBuffer<float> renderToBuffer(kf::KorvaFmProcessor& processor, const EventList& list,
                                         const RenderSettings& settings)
 {
     juce::AudioBuffer<float> result(2, static_cast<int>(renderLength(list, settings)));
@@ -114,7 +114,7 @@ bool writeWav(const juce::File& file, double sampleRate, const std::function<boo
     return true;
 }
 
-bool renderToWav(KorvaFmProcessor& processor, const EventList& list, const RenderSettings& settings,
+bool renderToWav(kf::KorvaFmProcessor& processor, const EventList& list, const RenderSettings& settings,
                  const juce::File& file, juce::String& error)
 {
     return writeWav(file, settings.sampleRate,

@@ -39,16 +39,16 @@ using BlockSink = std::function<bool(const juce::AudioBuffer<float>&, int)>;
 // Drives the processor exactly as a host does: prepare, then blocks with every MIDI event at
 // its sample position, handing each block to `sink`. Stops early (returning false) when the
 // sink does.
-bool renderEvents(KorvaFmProcessor& processor, const EventList& events, const RenderSettings& settings,
+bool renderEvents(kf::KorvaFmProcessor& processor, const EventList& events, const RenderSettings& settings,
                   const BlockSink& sink);
 
 // The whole render in memory, for short renders and tests.
-juce::AudioBuffer<float> renderToBuffer(KorvaFmProcessor& processor, const EventList& events,
+juce::AudioBuffer<float> renderToBuffer(kf::KorvaFmProcessor& processor, const EventList& events,
                                         const RenderSettings& settings);
 
 // Renders straight into a 32-bit float stereo WAV, through a temporary file so that a failure
 // leaves no output behind.
-bool renderToWav(KorvaFmProcessor& processor, const EventList& events, const RenderSettings& settings,
+bool renderToWav(kf::KorvaFmProcessor& processor, const EventList& events, const RenderSettings& settings,
                  const juce::File& file, juce::String& error);
 
 // Writes into a 32-bit float stereo WAV (through a temporary file) whatever `produce` hands to

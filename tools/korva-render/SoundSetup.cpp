@@ -31,12 +31,12 @@ std::vector<uint8_t> readWhole(const std::string& path)
     return std::vector<uint8_t>(bytes, bytes + data.getSize());
 }
 
-bool restoreState(KorvaFmProcessor& processor, const std::string& path)
+bool restoreState(kf::KorvaFmProcessor& processor, const std::string& path)
 {
     const auto bytes = readWhole(path);
     const int size = static_cast<int>(std::min<size_t>(bytes.size(), static_cast<size_t>(INT32_MAX)));
     // The processor ignores data it cannot use; the tool tells the user.
-    const bool accepted = readStateBinary(bytes.data(), size, KorvaFmProcessor::kStateType).isValid();
+    const bool accepted = readStateBinary(bytes.data(), size, kf::KorvaFmProcessor::kStateType).isValid();
     processor.setStateInformation(bytes.data(), size);
     if (!accepted)
         std::cerr << "korva-render: " << path << ": the state was not accepted (not a KORVA FM state)\n";
@@ -92,7 +92,7 @@ int factoryIndexOf(const PresetLibrary& library, const std::string& name)
 
 } // namespace
 
-bool setUpSound(KorvaFmProcessor& processor, const Options& options)
+bool setUpSound(kf::KorvaFmProcessor& processor, const Options& options)
 {
     bool stateAccepted = true;
     if (!options.stateFile.empty())
@@ -131,7 +131,7 @@ bool setUpSound(KorvaFmProcessor& processor, const Options& options)
     return stateAccepted;
 }
 
-void saveState(KorvaFmProcessor& processor, const std::string& path)
+void saveState(kf::KorvaFmProcessor& processor, const std::string& path)
 {
     juce::MemoryBlock block;
     processor.getStateInformation(block);

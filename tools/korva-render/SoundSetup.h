@@ -10,9 +10,9 @@ namespace kf::render
 // hand: restore --state, load --preset or --syx, pick --type, then each --set. Throws
 // UsageError for a file or value that cannot be used. Returns false (after saying so on
 // stderr) when a --state file was read but its data was not accepted by the processor.
-bool setUpSound(KorvaFmProcessor& processor, const Options& options);
+bool setUpSound(kf::KorvaFmProcessor& processor, const Options& options);
 
 // Writes the processor's state to a file (through a temporary file).
-void saveState(KorvaFmProcessor& processor, const std::string& path);
+void saveState(kf::KorvaFmProcessor& processor, const std::string& path);
 
 } // namespace kf::render

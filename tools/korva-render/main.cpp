@@ -19,7 +19,7 @@ int renderTour(const kf::render::Options& options)
     settings.blockSize = options.block;
     settings.bpm = options.tempo.value_or(120.0);
 
-    KorvaFmProcessor processor{juce::File()};
+    kf::KorvaFmProcessor processor{juce::File()};
     std::vector<TourStop> stops;
     const juce::File out = juce::File::getCurrentWorkingDirectory().getChildFile(options.outFile);
     juce::String error;
@@ -85,7 +85,7 @@ int run(const std::vector<std::string>& args)
         throw UsageError("--out", "the render would be longer than a WAV file can hold");
 
     // The tool plays what its options say, never the user's own presets: no user folder.
-    KorvaFmProcessor processor{juce::File()};
+    kf::KorvaFmProcessor processor{juce::File()};
     setUpSound(processor, options);
     if (!options.saveStateFile.empty())
         saveState(processor, options.saveStateFile);

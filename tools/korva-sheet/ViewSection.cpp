@@ -99,7 +99,7 @@ void drawWaves(juce::Graphics& g)
 void drawPads(juce::Graphics& g)
 {
     plate(g, 4 * 236 + plateMargin, 252 + plateMargin);
-    KorvaFmProcessor processor;
+    kf::KorvaFmProcessor processor;
     kf::ui::ParameterPort parameters(processor.getParameterState());
     auto set = [&parameters](int index, float v) { parameters.write(index, v); };
     using Dot = kf::ui::XyPadView::Dot;

@@ -14,7 +14,7 @@ juce::Rectangle<int> windowSizeFor(float step)
             static_cast<int>(knobtext::roundHalfEven(static_cast<double>(config.baseHeight) * step))};
 }
 
-KorvaFmEditor::KorvaFmEditor(KorvaFmProcessor& p) : juce::AudioProcessorEditor(p), panel(p)
+KorvaFmEditor::KorvaFmEditor(kf::KorvaFmProcessor& p) : juce::AudioProcessorEditor(p), panel(p)
 {
     addAndMakeVisible(panel);
     panel.onScaleChosen = [this](float factor)

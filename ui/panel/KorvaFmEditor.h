@@ -13,7 +13,7 @@ namespace kf::ui
 class KorvaFmEditor : public juce::AudioProcessorEditor
 {
 public:
-    explicit KorvaFmEditor(KorvaFmProcessor& processor);
+    explicit KorvaFmEditor(kf::KorvaFmProcessor& processor);
     ~KorvaFmEditor() override;
 
     // Scales the window to the step nearest `factor` and shows that step in the size box.

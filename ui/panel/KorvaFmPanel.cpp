@@ -63,7 +63,7 @@ void KorvaFmPanel::ChildMouseForwarder::mouseDown(const juce::MouseEvent& e)
 
 // ---- Construction ---------------------------------------------------------------------------
 
-KorvaFmPanel::KorvaFmPanel(KorvaFmProcessor& p)
+KorvaFmPanel::KorvaFmPanel(kf::KorvaFmProcessor& p)
     : processor(p),
       parameterPort(p.getParameterState()),
       // The typefaces come first: everything built after them measures text with them.

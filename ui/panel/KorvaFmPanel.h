@@ -57,7 +57,7 @@ public:
 
     static constexpr int kRefreshIntervalMs = 16;
 
-    explicit KorvaFmPanel(KorvaFmProcessor& processor);
+    explicit KorvaFmPanel(kf::KorvaFmProcessor& processor);
     ~KorvaFmPanel() override;
 
     // Called with the scale the user picks in the window-size box; set by the editor.
@@ -93,7 +93,7 @@ public:
     juce::ComboBox& getUiSizeBox() noexcept;
     tavemark::InfoBar& getInfoBar() noexcept;
     tavemark::PresetBar& getPresetBar() noexcept;
-    KorvaFmProcessor& getProcessor() noexcept { return processor; }
+    kf::KorvaFmProcessor& getProcessor() noexcept { return processor; }
     ParameterPort& getParameters() noexcept { return parameterPort; }
 
     // The control of a table key or id (null for an id outside the table).
@@ -130,7 +130,7 @@ private:
     const juce::Image& screenLayerFor(float deviceScale);
     void updateHover(const juce::MouseEvent& e);
 
-    KorvaFmProcessor& processor;
+    kf::KorvaFmProcessor& processor;
     ParameterPort parameterPort;
     bool typefacesLoaded;
     tavemark::TavemarkLookAndFeel lookAndFeel;
