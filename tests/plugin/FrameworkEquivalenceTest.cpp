@@ -36,8 +36,10 @@ TEST(FrameworkEquivalence, RandomGivesTheFrameworksSequences)
                 break;
             }
         }
-        ours.setSeed(seed + 1);
-        theirs.setSeed(seed + 1);
+        // reseeding with a neighbour; computed unsigned so the largest seed wraps instead of overflowing
+        const auto next = static_cast<std::int64_t>(static_cast<std::uint64_t>(seed) + 1u);
+        ours.setSeed(next);
+        theirs.setSeed(next);
         EXPECT_EQ(ours.nextFloat(), theirs.nextFloat()) << "reseeded " << seed;
     }
 }
