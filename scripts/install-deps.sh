@@ -17,10 +17,12 @@ test_packages=(
     python3-numpy imagemagick x11-utils
 )
 
-# The Windows cross build and its checks under Wine (scripts/build-windows.sh, test-windows.sh).
+# The Windows cross build and its checks under Wine (scripts/build-windows.sh, test-windows.sh);
+# the checks give Wine a virtual display with a window manager and click in it from outside.
 windows_packages=(
     mingw-w64 gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
     wine64 dpkg-dev autoconf automake libtool python3
+    xvfb openbox xdotool x11-utils imagemagick
 )
 
 # Only for remaking the editor's embedded fonts (resources/fonts/make-fonts.sh); a build uses the

@@ -7,6 +7,15 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
+# Wine gets an X display of its own (a virtual screen with a window manager) for the whole run:
+# without one, Wine creates no window at all, not even the framework's hidden message window,
+# and then messages other threads post (timers, async updates) go to those threads' own queues
+# and reach the message loop late or never.
+if [ -z "${KORVA_WINE_DISPLAY:-}" ]; then
+    "$root/scripts/install-deps.sh" windows
+    exec "$root/scripts/wine-display.sh" "$0" "$@"
+fi
+
 started=$SECONDS
 stage() { echo "== $1 (at $((SECONDS - started)) s)"; }
 

@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -338,11 +340,46 @@ TEST_F(Vst3Host, EditorOpensAtEveryScaleStepWithoutChangingTheState)
 
 } // namespace
 
+// `--show-editor SECONDS`: the plug-in loaded as in the tests, its editor in a window titled
+// "KORVA FM host" for that long, with the message loop running; the Windows check clicks and
+// hovers in it from outside (tests/windows/editor-input-check.sh).
+int showEditor(double seconds)
+{
+    juce::AudioPluginFormatManager formats;
+    formats.addFormat(new juce::VST3PluginFormat());
+    juce::OwnedArray<juce::PluginDescription> found;
+    juce::VST3PluginFormat().findAllTypesForFile(found, KORVA_VST3_BUNDLE);
+    if (found.size() != 1)
+    {
+        std::fprintf(stderr, "no single plug-in in %s\n", KORVA_VST3_BUNDLE);
+        return 1;
+    }
+    juce::String error;
+    auto plugin = formats.createPluginInstance(*found[0], 48000.0, 512, error);
+    if (plugin == nullptr)
+    {
+        std::fprintf(stderr, "the plug-in did not load: %s\n", error.toRawUTF8());
+        return 1;
+    }
+    juce::DocumentWindow window("KORVA FM host", juce::Colours::black, 0, true);
+    window.setUsingNativeTitleBar(true);
+    window.setContentOwned(plugin->createEditorIfNeeded(), true);
+    window.setTopLeftPosition(40, 40);
+    window.setVisible(true);
+    std::printf("editor open: %d x %d\n", window.getWidth(), window.getHeight());
+    std::fflush(stdout);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(static_cast<int>(seconds * 1000.0));
+    window.clearContentComponent();
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     const kf::test::IsolatedUserFolders userFolders; // the plug-in scans its user preset folder
     kf::test::prepareVirtualDisplay();                // the editor's window on a bare virtual display
     juce::ScopedJuceInitialiser_GUI juceRuntime; // VST3 hosting runs on a message thread
+    if (argc == 3 && std::strcmp(argv[1], "--show-editor") == 0)
+        return showEditor(std::atof(argv[2]));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/panel/KorvaFmPanel.h"
+#include "ui/window/RepaintPacer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -21,12 +22,15 @@ public:
     float getUiScale() const noexcept { return currentScale; }
 
     KorvaFmPanel& getPanel() noexcept { return panel; }
+    const RepaintPacer& getRepaintPacer() const noexcept { return repaintPacer; }
 
     void resized() override;
 
 private:
     KorvaFmPanel panel;
     float currentScale = 1.0f;
+    // Repaints on its own tick where the display reports no vertical blank (Wine, remote desktops).
+    RepaintPacer repaintPacer{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(KorvaFmEditor)
 };
