@@ -6,15 +6,20 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 // The tuning of the 128 MIDI keys: for each key, silent or a frequency, also expressed in the
 // engine's log-frequency (log2(Hz) × 2^24, engine/FmTables.h).
 //
 // Pitch resolution: one log-frequency step is 1200 / 2^24 cents ≈ 0.0000715 cents, and each
 // tuned key's log-frequency is its exact frequency rounded to the nearest step, so it is at most
-// ≈ 0.0000358 cents from the tuned pitch: the engine's pitch word can hold any tuning far within
-// 0.1 cent. (What the engine then renders also passes through its frequency table and the
-// integer phase increment; those are the engine's, the same for every tuning.)
+// ≈ 0.0000358 cents from the tuned pitch: the engine's pitch word holds any tuning far within
+// 0.1 cent. The pitch the engine renders is coarser at low frequencies, for every tuning alike:
+// its phase increment is an integer count of 2^-24 cycles per sample (one count is
+// sampleRate / 2^24 Hz, 0.0029 Hz at 48 kHz), reached through freqLookup and the rate ratio with
+// truncating shifts, so it lies slightly flat. Measured over 5 Hz..20 kHz at ratio 1/1, it stays
+// within 0.1 cent from about 49 Hz up at 48 kHz, 82 Hz at 44.1 kHz, 96 Hz at 96 kHz and 196 Hz
+// at 192 kHz; below those the error grows as 1/f (0.4 cent at 8 Hz, 48 kHz).
 //
 // A table is a plain fixed-size value: the audio thread can copy or read it without allocating.
 // Building one (from parsed files) belongs on the message thread.
@@ -49,6 +54,9 @@ struct TuningTable
         return k >= 0 && k < kNumMidiKeys ? keys[static_cast<std::size_t>(k)] : TunedKey{};
     }
 };
+
+static_assert(std::is_trivially_copyable_v<TuningTable>,
+              "the audio thread copies tables as plain bytes, without allocating");
 
 // The tuning without any scale or mapping loaded: twelve equal steps, key 69 at 440 Hz, exactly
 // as the engine has always played it. Its log-frequencies are the engine's own key pitches
