@@ -33,12 +33,12 @@ build_failed() {
 }
 
 # The test suite and the tools for Windows, then the test programs only some trees have (the
-# synth's, the VST3 host test): every test program ctest lists must be built, or its tests fail
-# as not built.
+# synth's, the VST3 host test, the minimal window of the editor check): every test program
+# ctest lists must be built, or its tests fail as not built.
 stage "Windows build"
 "$root/scripts/build-windows.sh" korva_engine_tests korva_tests || build_failed "Windows build"
 targets=$(cmake --build "$build" --target help) || build_failed "Windows build"
-for t in korva_synth_tests korva_vst3_host_test; do
+for t in korva_synth_tests korva_vst3_host_test korva_minimal_window; do
     if grep -q " $t\$" <<<"$targets"; then
         cmake --build "$build" --target "$t" -j"$jobs" || build_failed "Windows build of $t"
     fi
@@ -59,17 +59,21 @@ wineserver_bin=$(dirname "$(command -v wine64 || echo /usr/lib/wine/wine64)")/wi
 trap '"$wineserver_bin" -k 2>/dev/null || true' EXIT
 
 stage "Windows test suite under Wine"
-# Left to the Linux run: the tests labelled "on-screen" (the list with the reasons is in
-# tests/CMakeLists.txt). Those that put a window, a menu or a file dialog on the screen need a
-# display, which Wine has not here; and under Wine some of the button clicks that a few preset
-# bar tests post through the message loop arrive late by seconds or not at all.
+# Every test of the suite, the editor's on the display too (the list of those left to the
+# Linux run, with the reasons, is KORVA_LINUX_ONLY_TESTS in tests/CMakeLists.txt).
 # A Wine process now and then never starts or never ends after its test has passed (seen in
 # about one run in two, each time on a different test, in the engine tests too, which hold no
 # window or thread of ours). Every test here takes under 20 s under Wine, so a test that has not
 # ended after 90 s is run again, up to twice, before it counts as failed. One that Wine fails to
 # start at all (it ends at once, having written nothing) is started again by the emulator,
 # scripts/wine-test.sh. A test that fails on its own is not repeated.
-(cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 90 --repeat after-timeout:3 -LE on-screen) || status=1
+(cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 90 --repeat after-timeout:3 -LE linux-only) || status=1
+
+stage "The editor takes the mouse under Wine"
+host_test=$(find "$build/tests/host" -name korva_vst3_host_test.exe | head -n 1)
+minimal_window=$(find "$build/tests" -name korva_minimal_window.exe | head -n 1)
+"$root/tests/windows/editor-input-check.sh" "$root/out/windows/editor-input" "$minimal_window" \
+    "$build/plugin/KorvaFm_artefacts/Release/Standalone/KORVA FM.exe" "$host_test" || status=1
 
 rm -rf "$work"
 mkdir -p "$work"

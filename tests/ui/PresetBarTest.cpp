@@ -2,6 +2,7 @@
 // the menu and its ids, the file dialogs, the display and the modified mark.
 #include "ui/PresetBarTestSupport.h"
 #include "ui/PresetSourceDouble.h"
+#include "support/FileDialogs.h"
 
 #include <set>
 
@@ -571,14 +572,17 @@ TEST_F(PresetBarWithDouble, ANewDialogReplacesAnOpenOneAndAnswersToAGoneBarAreDr
 
 TEST_F(PresetBarWithDouble, WithoutAStandInTheBarOpensOneDialogAndClosesItWhenItGoes)
 {
-    // The framework's own dialog here (no native one on a bare display): a window on screen.
-    const auto dialogWindows = []
+    // A window on screen: the framework's own dialog on a bare Linux display, the system's on
+    // Windows.
+    // The system's dialog opens on a thread of its own: the windows are awaited (5 s at most).
+    const auto dialogsAfterAWhile = [](const juce::StringArray& wanted)
     {
-        juce::StringArray titles;
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* w = dynamic_cast<juce::FileChooserDialogBox*>(desktop.getComponent(i)))
-                titles.add(w->getName());
+        auto titles = kf::test::openFileDialogTitles();
+        for (int waited = 0; titles != wanted && waited < 5000; waited += 20)
+        {
+            pump(20);
+            titles = kf::test::openFileDialogTitles();
+        }
         return titles;
     };
     {
@@ -588,10 +592,10 @@ TEST_F(PresetBarWithDouble, WithoutAStandInTheBarOpensOneDialogAndClosesItWhenIt
         pump(100);
         bar.chooseExportFile();
         pump(100);
-        EXPECT_EQ(dialogWindows(), juce::StringArray{"Export preset"});
+        EXPECT_EQ(dialogsAfterAWhile({"Export preset"}), juce::StringArray{"Export preset"});
     }
     pump(100);
-    EXPECT_TRUE(dialogWindows().isEmpty());
+    EXPECT_TRUE(dialogsAfterAWhile({}).isEmpty());
     EXPECT_TRUE(source.log.empty());
 }
 

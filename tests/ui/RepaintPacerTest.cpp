@@ -91,7 +91,9 @@ TEST(WindowRepaint, AWindowOnTheDesktopKeepsPaintingWhileItAsksTo)
                                          << pacer.forcedRepaints();
     // Where the display reports its blank the pacer never steps in.
     if (pacer.vblanksSeen() > 20)
+    {
         EXPECT_LT(pacer.forcedRepaints(), 3);
+    }
     window.removeFromDesktop();
 }
 

@@ -10,7 +10,9 @@ input check under Wine (editor-input-check.sh).
         The screen point of the panel point PX, PY.
     editor-input-check.py changed BEFORE.ppm AFTER.ppm X0 Y0 SCALE X Y W H MIN_PERCENT
         Exits 0 when at least MIN_PERCENT % of the pixels of the panel area X, Y, W, H differ
-        between the two pictures; prints the share either way."""
+        between the two pictures; prints the share either way.
+    editor-input-check.py count SCREEN.ppm RRGGBB
+        Prints how many pixels of the screen are near the colour RRGGBB."""
 import importlib.util
 import os
 import sys
@@ -87,6 +89,13 @@ def main(args):
         wanted = float(args[10])
         print(f"{share:.1f} % of the area changed (wanted at least {wanted:g} %)")
         return 0 if share >= wanted else 1
+    if len(args) == 3 and args[0] == "count":
+        colour = tuple(int(args[2][i:i + 2], 16) for i in (0, 2, 4))
+        pic = shots.Picture(args[1])
+        wanted = bytes(colour)
+        # Exact matches are counted quickly; the window's fills are flat colours.
+        print(sum(1 for i in range(0, len(pic.pixels), 3) if pic.pixels[i:i + 3] == wanted))
+        return 0
     print(__doc__, file=sys.stderr)
     return 2
 

@@ -4,12 +4,15 @@
 # (KORVA_WINE_DISPLAY), a pointer from outside (xdotool) hovers over the TONE knob and clicks
 # EDIT, and pictures of the screen before and after must change where they should: the info
 # bar for the hover, the page area for the click. The pictures are kept as PNG files.
-#   tests/windows/editor-input-check.sh OUTDIR STANDALONE.exe VST3_HOST_TEST.exe
+# First the same for a window of the framework's classes alone (one button that turns the
+# window from blue to lime), without and with the editor's repaint pacer: without it, the first
+# picture of a window stays on the screen under Wine whatever the window is told to paint.
+#   tests/windows/editor-input-check.sh OUTDIR MINIMAL_WINDOW.exe STANDALONE.exe VST3_HOST_TEST.exe
 # Needs xdotool, import/convert (imagemagick) and python3.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-out=$1 standalone=$2 host=$3
+out=$1 minimal=$2 standalone=$3 host=$4
 : "${KORVA_WINE_DISPLAY:?run under scripts/wine-display.sh}"
 export DISPLAY=$KORVA_WINE_DISPLAY
 mkdir -p "$out"
@@ -21,6 +24,51 @@ shoot() { # NAME: the whole screen, as PPM for the checks and PNG to look at
     convert "$out/$1.ppm" "$out/$1.png"
 }
 
+# await_window NAME TITLE PID: prints the window's id once it shows (empty after 60 s)
+await_window() {
+    local id=""
+    for _ in $(seq 1 120); do
+        sleep 0.5
+        kill -0 "$3" 2>/dev/null || break
+        id=$(xdotool search --onlyvisible --name "^$2\$" 2>/dev/null | head -n 1 || true)
+        [ -n "$id" ] && break
+    done
+    echo "$id"
+}
+
+# minimal NAME [--pacer]: clicks the one button; prints whether the window turned lime
+minimal() {
+    local name=$1
+    shift
+    "$root/scripts/wine-run.sh" "$minimal" 30 "$@" >"$out/$name.log" 2>&1 &
+    local pid=$!
+    local id
+    id=$(await_window "$name" "KORVA minimal window" "$pid")
+    if [ -z "$id" ]; then
+        cat "$out/$name.log"
+        echo "FAILED: $name: no window within 60 s"
+        kill "$pid" 2>/dev/null || true
+        return 1
+    fi
+    xdotool windowactivate "$id" 2>/dev/null || true
+    sleep 2
+    local X="" Y="" WIDTH="" HEIGHT="" SCREEN="" WINDOW=""
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    shoot "$name-1-before"
+    xdotool mousemove "$((X + WIDTH / 2))" "$((Y + HEIGHT / 2))"
+    sleep 0.3
+    xdotool click 1
+    sleep 1.5
+    shoot "$name-2-clicked"
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    local blue lime
+    blue=$("$pics" count "$out/$name-1-before.ppm" 1030a0)
+    lime=$("$pics" count "$out/$name-2-clicked.ppm" c5f636)
+    echo "$name: before the click $blue blue pixels, after it $lime lime ones"
+    [ "$blue" -gt 50000 ] && [ "$lime" -gt 50000 ]
+}
+
 # check NAME WINDOW_TITLE PROGRAM [ARGS...]
 check() {
     local name=$1 title=$2
@@ -28,13 +76,8 @@ check() {
     local log="$out/$name.log"
     "$root/scripts/wine-run.sh" "$@" >"$log" 2>&1 &
     local pid=$!
-    local id=""
-    for _ in $(seq 1 120); do
-        sleep 0.5
-        kill -0 "$pid" 2>/dev/null || break
-        id=$(xdotool search --name "^$title\$" 2>/dev/null | head -n 1 || true)
-        [ -n "$id" ] && break
-    done
+    local id
+    id=$(await_window "$name" "$title" "$pid")
     if [ -z "$id" ]; then
         cat "$log"
         echo "FAILED: $name: no window \"$title\" within 60 s"
@@ -92,6 +135,14 @@ check() {
     fi
 }
 
+# The framework's window alone: without the pacer it is reported, not required (a Wine that
+# reports the display's blank would repaint it); with the pacer it must answer.
+if minimal minimal-window; then
+    echo "minimal-window: answered without the repaint pacer"
+else
+    echo "minimal-window: did not answer without the repaint pacer (the display reports no blank)"
+fi
+minimal minimal-window-pacer --pacer || { echo "FAILED: minimal-window-pacer"; status=1; }
 check standalone "KORVA FM" "$standalone" || status=1
 check vst3-host "KORVA FM host" "$host" --show-editor 40 || status=1
 exit "$status"
