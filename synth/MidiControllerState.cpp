@@ -148,7 +148,8 @@ void MidiControllerState::registeredParameter(int channel, const RpnDecoder::Wri
         const int semitones =
             w.byte == RpnDecoder::DataByte::Msb ? w.value : rangeCentsOf(channel) / kCentsPerSemitone;
         const int cents = w.byte == RpnDecoder::DataByte::Lsb ? std::min(w.value, kMaxCentsByte) : 0;
-        assign(c.rangeCents, std::min(semitones * kCentsPerSemitone + cents, kMaxBendRange * kCentsPerSemitone));
+        assign(c.rangeCents,
+               std::min(semitones * kCentsPerSemitone + cents, kMaxBendRange * kCentsPerSemitone));
     }
     else if (w.parameter == kRpnMpeConfiguration && w.byte == RpnDecoder::DataByte::Msb)
     {
@@ -168,7 +169,8 @@ void MidiControllerState::configureZone(MpeZones::Side side, int members)
 
     mpeZones.configure(side, members);
 
-    const int configuredMaster = side == MpeZones::Side::Lower ? MpeZones::kLowerMaster : MpeZones::kUpperMaster;
+    const int configuredMaster =
+        side == MpeZones::Side::Lower ? MpeZones::kLowerMaster : MpeZones::kUpperMaster;
     for (int ch = 0; ch < kNumChannels; ++ch)
     {
         Channel& c = channels[static_cast<std::size_t>(ch)];

@@ -38,8 +38,8 @@ public:
     static constexpr int kMemberBendRange = 48;
     static constexpr int kMasterBendRange = 2;
     // RPN 0 may ask for up to 127 semitones. Eight octaves is twice the MPE members' default and
-    // already takes a note from the bottom of the keyboard beyond its top; more can only throw
-    // pitches out of hearing and out of the engine's pitch range, so it is clamped here.
+    // spans a glide from the piano's lowest A (27.5 Hz) to 7 kHz; more only carries notes out of
+    // hearing, and a bounded range keeps the voices' pitch arithmetic within a known span.
     static constexpr int kMaxBendRange = 96;
 
     // Settings. Each acts only when its value changes, so a caller may hand them over every

@@ -23,7 +23,8 @@ int RpnDecoder::selectedParameter() const
 
 RpnDecoder::Write RpnDecoder::controller(int number, int value)
 {
-    const auto select = [this](Kind k, bool isMsb, int v) {
+    const auto select = [this](Kind k, bool isMsb, int v)
+    {
         // Switching between RPN and NRPN forgets the other kind's bytes: an RPN needs both of
         // its own select bytes, never one left over from an NRPN.
         if (kind != k)

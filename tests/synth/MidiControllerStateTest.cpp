@@ -1,4 +1,5 @@
 #include "synth/MidiControllerState.h"
+#include "synth/RpnDecoder.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <random>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace
@@ -95,25 +97,43 @@ TEST(MidiControllerState, BendRangeFollowsCompleteRpn0OnItsChannelOnly)
         {"96 and cents clamped to 96", rpn(3, kPitchBendSensitivity, 96, 50), 3, 96.0f},
         {"zero allowed", rpn(3, kPitchBendSensitivity, 0), 3, 0.0f},
         {"select bytes in either order", {cc(3, 100, 0), cc(3, 101, 0), cc(3, 6, 7)}, 3, 7.0f},
-        {"stays selected for a later write", rpn(3, kPitchBendSensitivity, 24) + std::vector{cc(3, 6, 5)}, 3, 5.0f},
+        {"stays selected for a later write", rpn(3, kPitchBendSensitivity, 24) + std::vector{cc(3, 6, 5)}, 3,
+         5.0f},
         {"cents alone keep the semitones", {cc(3, 101, 0), cc(3, 100, 0), cc(3, 38, 25)}, 3, 2.25f},
-        {"semitones clear earlier cents", rpn(3, kPitchBendSensitivity, 4, 50) + std::vector{cc(3, 6, 5)}, 3, 5.0f},
+        {"semitones clear earlier cents", rpn(3, kPitchBendSensitivity, 4, 50) + std::vector{cc(3, 6, 5)}, 3,
+         5.0f},
         {"data entry without selection", {cc(3, 6, 12), cc(3, 38, 10)}, 3, 2.0f},
         {"only the select MSB", {cc(3, 101, 0), cc(3, 6, 12)}, 3, 2.0f},
         {"only the select LSB", {cc(3, 100, 0), cc(3, 6, 12)}, 3, 2.0f},
         {"NRPN 0/0 data", {cc(3, 99, 0), cc(3, 98, 0), cc(3, 6, 12), cc(3, 38, 3)}, 3, 2.0f},
-        {"NRPN after RPN takes over", {cc(3, 101, 0), cc(3, 100, 0), cc(3, 99, 0), cc(3, 98, 0), cc(3, 6, 12)}, 3, 2.0f},
-        {"RPN MSB after NRPN is half an RPN", {cc(3, 99, 0), cc(3, 98, 0), cc(3, 101, 0), cc(3, 6, 12)}, 3, 2.0f},
-        {"RPN LSB after NRPN is half an RPN", {cc(3, 99, 0), cc(3, 98, 0), cc(3, 100, 0), cc(3, 6, 12)}, 3, 2.0f},
+        {"NRPN after RPN takes over",
+         {cc(3, 101, 0), cc(3, 100, 0), cc(3, 99, 0), cc(3, 98, 0), cc(3, 6, 12)},
+         3,
+         2.0f},
+        {"RPN MSB after NRPN is half an RPN",
+         {cc(3, 99, 0), cc(3, 98, 0), cc(3, 101, 0), cc(3, 6, 12)},
+         3,
+         2.0f},
+        {"RPN LSB after NRPN is half an RPN",
+         {cc(3, 99, 0), cc(3, 98, 0), cc(3, 100, 0), cc(3, 6, 12)},
+         3,
+         2.0f},
         {"null RPN closes the sequence",
-         rpn(3, kPitchBendSensitivity, 12) + std::vector{cc(3, 101, 127), cc(3, 100, 127), cc(3, 6, 5)}, 3, 12.0f},
+         rpn(3, kPitchBendSensitivity, 12) + std::vector{cc(3, 101, 127), cc(3, 100, 127), cc(3, 6, 5)}, 3,
+         12.0f},
         {"increment and decrement ignored",
          rpn(3, kPitchBendSensitivity, 12) + std::vector{cc(3, 96, 1), cc(3, 96, 0), cc(3, 97, 0)}, 3, 12.0f},
         {"another RPN's data does not touch the range", rpn(3, 1, 12, 3), 3, 2.0f},
-        {"Reset All Controllers deselects", {cc(3, 101, 0), cc(3, 100, 0), cc(3, 121, 0), cc(3, 6, 5)}, 3, 2.0f},
-        {"Reset All Controllers keeps the range", rpn(3, kPitchBendSensitivity, 12) + std::vector{cc(3, 121, 0)}, 3,
-         12.0f},
-        {"all notes off keeps the selection", {cc(3, 101, 0), cc(3, 100, 0), cc(3, 123, 0), cc(3, 6, 5)}, 3, 5.0f},
+        {"Reset All Controllers deselects",
+         {cc(3, 101, 0), cc(3, 100, 0), cc(3, 121, 0), cc(3, 6, 5)},
+         3,
+         2.0f},
+        {"Reset All Controllers keeps the range",
+         rpn(3, kPitchBendSensitivity, 12) + std::vector{cc(3, 121, 0)}, 3, 12.0f},
+        {"all notes off keeps the selection",
+         {cc(3, 101, 0), cc(3, 100, 0), cc(3, 123, 0), cc(3, 6, 5)},
+         3,
+         5.0f},
     };
     for (const RangeCase& c : cases)
     {
@@ -139,6 +159,43 @@ TEST(MidiControllerState, BendRangeSettingAppliesWhereNoRpn0OrZoneHasSpoken)
     // Cents alone on a channel that follows the setting build on the setting's semitones.
     play(s, {cc(6, 101, 0), cc(6, 100, 0), cc(6, 38, 50)});
     EXPECT_FLOAT_EQ(s.bendRangeSemitones(6), 24.5f);
+}
+
+TEST(RpnDecoder, DataLandsOnlyOnACompletelySelectedRegisteredParameter)
+{
+    struct SelectCase
+    {
+        const char* name;
+        std::vector<std::pair<int, int>> controllers;
+        int selected;
+    };
+    const std::vector<SelectCase> cases = {
+        {"nothing", {}, -1},
+        {"both bytes", {{101, 3}, {100, 5}}, 3 * 128 + 5},
+        {"a new LSB keeps the MSB", {{101, 3}, {100, 5}, {100, 9}}, 3 * 128 + 9},
+        {"MSB only", {{101, 3}}, -1},
+        {"LSB only", {{100, 5}}, -1},
+        {"null", {{101, 3}, {100, 5}, {101, 127}, {100, 127}}, -1},
+        {"NRPN", {{99, 3}, {98, 5}}, -1},
+        {"RPN after NRPN needs both bytes", {{99, 3}, {98, 5}, {100, 5}}, -1},
+        {"other controllers leave it", {{101, 3}, {100, 5}, {7, 1}, {96, 1}, {97, 1}, {6, 2}}, 3 * 128 + 5},
+    };
+    for (const SelectCase& c : cases)
+    {
+        kf::RpnDecoder d;
+        for (const auto& [number, value] : c.controllers)
+            d.controller(number, value);
+        EXPECT_EQ(d.selectedParameter(), c.selected) << c.name;
+        const kf::RpnDecoder::Write msb = d.controller(6, 17);
+        const kf::RpnDecoder::Write lsb = d.controller(38, 18);
+        EXPECT_EQ(msb.parameter, c.selected) << c.name;
+        EXPECT_EQ(lsb.parameter, c.selected) << c.name;
+        if (c.selected >= 0)
+        {
+            EXPECT_TRUE(msb.byte == kf::RpnDecoder::DataByte::Msb && msb.value == 17) << c.name;
+            EXPECT_TRUE(lsb.byte == kf::RpnDecoder::DataByte::Lsb && lsb.value == 18) << c.name;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -178,14 +235,16 @@ TEST(MidiControllerState, Rpn6ConfiguresZonesWithoutOverlap)
         {"lower takes every channel", rpn(0, kMpeConfiguration, 15), "Llllllllllllllll"},
         {"larger counts clamp to 15", rpn(0, kMpeConfiguration, 100), "Llllllllllllllll"},
         {"upper 15", rpn(15, kMpeConfiguration, 15), "uuuuuuuuuuuuuuuU"},
-        {"upper shrinks the lower", rpn(0, kMpeConfiguration, 5) + rpn(15, kMpeConfiguration, 12), "LlluuuuuuuuuuuuU"},
+        {"upper shrinks the lower", rpn(0, kMpeConfiguration, 5) + rpn(15, kMpeConfiguration, 12),
+         "LlluuuuuuuuuuuuU"},
         {"lower 14 turns the upper off", rpn(15, kMpeConfiguration, 10) + rpn(0, kMpeConfiguration, 14),
          "Lllllllllllllll."},
-        {"lower 13 leaves the upper one member", rpn(15, kMpeConfiguration, 10) + rpn(0, kMpeConfiguration, 13),
-         "LllllllllllllluU"},
-        {"zero turns a zone off", rpn(0, kMpeConfiguration, 7) + rpn(0, kMpeConfiguration, 0), "................"},
-        {"off leaves the other zone", rpn(0, kMpeConfiguration, 3) + rpn(15, kMpeConfiguration, 2) +
-                                          rpn(0, kMpeConfiguration, 0),
+        {"lower 13 leaves the upper one member",
+         rpn(15, kMpeConfiguration, 10) + rpn(0, kMpeConfiguration, 13), "LllllllllllllluU"},
+        {"zero turns a zone off", rpn(0, kMpeConfiguration, 7) + rpn(0, kMpeConfiguration, 0),
+         "................"},
+        {"off leaves the other zone",
+         rpn(0, kMpeConfiguration, 3) + rpn(15, kMpeConfiguration, 2) + rpn(0, kMpeConfiguration, 0),
          ".............uuU"},
         {"only masters configure", rpn(5, kMpeConfiguration, 5), "................"},
         {"the data LSB does not configure", {cc(0, 101, 0), cc(0, 100, 6), cc(0, 38, 5)}, "................"},
@@ -203,9 +262,9 @@ TEST(MidiControllerState, ZoneConfigurationResetsItsOwnRangesAndReleasesChannels
 {
     MidiControllerState s;
     s.setBendRangeSetting(7);
-    play(s, rpn(15, kMpeConfiguration, 3)                // members 12..14
-                + rpn(12, kPitchBendSensitivity, 10) + rpn(14, kPitchBendSensitivity, 20)
-                + rpn(15, kPitchBendSensitivity, 1));
+    play(s, rpn(15, kMpeConfiguration, 3) // members 12..14
+                + rpn(12, kPitchBendSensitivity, 10) + rpn(14, kPitchBendSensitivity, 20) +
+                rpn(15, kPitchBendSensitivity, 1));
     EXPECT_FLOAT_EQ(s.bendRangeSemitones(12), 10.0f) << "RPN 0 on a member changes its range";
 
     // A lower zone of 12 takes channel 12; the upper zone keeps 13 and 14 and their ranges.
@@ -262,9 +321,15 @@ TEST(MidiControllerState, WheelSpansExactlyTheChannelsRangeBothWays)
         float semitones;
     };
     const std::vector<WheelCase> cases = {
-        {2, 8192, 0.0f},           {2, 16383, 2.0f}, {2, 0, -2.0f},  {12, 16383, 12.0f},
-        {12, 0, -12.0f},           {12, 4096, -6.0f}, {24, 8191, -24.0f / 8192.0f},
-        {24, 8193, 24.0f / 8191.0f}, {0, 16383, 0.0f},
+        {2, 8192, 0.0f},
+        {2, 16383, 2.0f},
+        {2, 0, -2.0f},
+        {12, 16383, 12.0f},
+        {12, 0, -12.0f},
+        {12, 4096, -6.0f},
+        {24, 8191, -24.0f / 8192.0f},
+        {24, 8193, 24.0f / 8191.0f},
+        {0, 16383, 0.0f},
     };
     for (const WheelCase& c : cases)
     {
@@ -337,7 +402,7 @@ TEST(MidiControllerState, MastersWheelAndPedalReachTheirMembersAndPressureTakesT
 {
     MidiControllerState s;
     s.setMpeEnabled(true);
-    play(s, {cc(0, 1, 127), cc(0, 64, 127), channelPressure(0, 40), // master
+    play(s, {cc(0, 1, 127), cc(0, 64, 127), channelPressure(0, 40),             // master
              cc(3, 1, 10), cc(3, 64, 0), channelPressure(3, 100), cc(3, 74, 0), // member 3
              cc(4, 64, 127), channelPressure(4, 10)});                          // member 4
 
@@ -362,9 +427,10 @@ TEST(MidiControllerState, MastersWheelAndPedalReachTheirMembersAndPressureTakesT
 TEST(MidiControllerState, ResetAllControllersRestsTheChannelAndKeepsRangeSlideAndBank)
 {
     MidiControllerState s;
-    const std::vector<Msg> setUp = rpn(2, kPitchBendSensitivity, 12) +
-                                   std::vector{wheel(2, 0), cc(2, 1, 90), cc(2, 33, 5), channelPressure(2, 90),
-                                               cc(2, 64, 127), cc(2, 74, 10), cc(2, 0, 1)};
+    const std::vector<Msg> setUp =
+        rpn(2, kPitchBendSensitivity, 12) +
+        std::vector{wheel(2, 0),    cc(2, 1, 90),  cc(2, 33, 5), channelPressure(2, 90),
+                    cc(2, 64, 127), cc(2, 74, 10), cc(2, 0, 1)};
     play(s, setUp);
     play(s, rpn(3, kPitchBendSensitivity, 5) + std::vector{wheel(3, 0), cc(3, 64, 127)});
     play(s, {cc(2, 121, 0)});
@@ -447,9 +513,22 @@ TEST(MidiControllerState, NotesAndIgnoredMessagesLeaveTheDefaultsAndChangeNothin
 
     s.setMpeEnabled(false);
     s.setBendRangeSetting(MidiControllerState::kDefaultBendRangeSetting);
-    play(s, {noteOn(0, 60), {{0x80, 60, 0}, 3}, {{0xA0, 60, 90}, 3}, cc(0, 123, 0), cc(0, 120, 0), cc(0, 7, 100),
-             cc(0, 10, 3), cc(0, 0, 3), program(0, 4), cc(0, 99, 0), cc(0, 98, 0), cc(0, 6, 9), wheel(0, 8192),
-             cc(0, 74, 64), cc(0, 64, 10), cc(0, 121, 0)});
+    play(s, {noteOn(0, 60),
+             {{0x80, 60, 0}, 3},
+             {{0xA0, 60, 90}, 3},
+             cc(0, 123, 0),
+             cc(0, 120, 0),
+             cc(0, 7, 100),
+             cc(0, 10, 3),
+             cc(0, 0, 3),
+             program(0, 4),
+             cc(0, 99, 0),
+             cc(0, 98, 0),
+             cc(0, 6, 9),
+             wheel(0, 8192),
+             cc(0, 74, 64),
+             cc(0, 64, 10),
+             cc(0, 121, 0)});
     expectDefaults(s, "after notes and ignored messages");
     EXPECT_FALSE(s.takeChanged());
 }
@@ -546,8 +625,8 @@ TEST(MidiControllerState, RandomBytesKeepEveryReadingFiniteAndInRange)
         const MpeZones& z = s.zones();
         const int lower = z.members(MpeZones::Side::Lower);
         const int upper = z.members(MpeZones::Side::Upper);
-        ASSERT_TRUE(lower >= 0 && upper >= 0 && (lower + upper <= 14 || (lower == 15 && upper == 0) ||
-                                                 (upper == 15 && lower == 0)))
+        ASSERT_TRUE(lower >= 0 && upper >= 0 &&
+                    (lower + upper <= 14 || (lower == 15 && upper == 0) || (upper == 15 && lower == 0)))
             << lower << " " << upper;
         for (int ch = 0; ch < 16; ++ch)
         {
@@ -564,7 +643,8 @@ TEST(MidiControllerState, RandomBytesKeepEveryReadingFiniteAndInRange)
             ASSERT_TRUE(!s.isMpeMember(ch) || (master >= 0 && master != ch));
         }
         const int request = s.programRequest();
-        ASSERT_TRUE(request == MidiControllerState::kNoProgramRequest || (request >= 0 && request < 128 * 128 * 128));
+        ASSERT_TRUE(request == MidiControllerState::kNoProgramRequest ||
+                    (request >= 0 && request < 128 * 128 * 128));
         if (i % 7 == 0)
             s.takeProgramRequest();
     }
