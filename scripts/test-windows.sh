@@ -59,15 +59,20 @@ wineserver_bin=$(dirname "$(command -v wine64 || echo /usr/lib/wine/wine64)")/wi
 trap '"$wineserver_bin" -k 2>/dev/null || true' EXIT
 
 stage "Windows test suite under Wine"
-# Every test of the suite, the editor's on the display too (the list of those left to the
-# Linux run, with the reasons, is KORVA_LINUX_ONLY_TESTS in tests/CMakeLists.txt).
+# The test suite: first the tests that need no display, two at a time, then the editor's
+# (label on-screen) one at a time on the display, with no other program starting beside them:
+# a menu closes when its process stops being the foreground one, which under Wine a program
+# starting beside it can make happen.
 # A Wine process now and then never starts or never ends after its test has passed (seen in
 # about one run in two, each time on a different test, in the engine tests too, which hold no
 # window or thread of ours). Every test here takes under 20 s under Wine, so a test that has not
 # ended after 90 s is run again, up to twice, before it counts as failed. One that Wine fails to
 # start at all (it ends at once, having written nothing) is started again by the emulator,
 # scripts/wine-test.sh. A test that fails on its own is not repeated.
-(cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 90 --repeat after-timeout:3 -LE linux-only) || status=1
+(cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 90 --repeat after-timeout:3 -LE on-screen) || status=1
+# The few left to the Linux run carry the label linux-only (the list with the reasons is in
+# tests/CMakeLists.txt).
+(cd "$build" && ctest --output-on-failure -j1 --timeout 90 --repeat after-timeout:3 -L on-screen -LE linux-only) || status=1
 
 stage "The editor takes the mouse under Wine"
 host_test=$(find "$build/tests/host" -name korva_vst3_host_test.exe | head -n 1)
