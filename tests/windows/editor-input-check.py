@@ -18,10 +18,11 @@ import os
 import sys
 
 here = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location(
+# The picture reader and colours of the Standalone screenshot check, loaded from its file.
+source = importlib.util.spec_from_file_location(
     "screenshot_check", os.path.join(here, "..", "host", "standalone-screenshot-check.py"))
-shots = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(shots)
+shots = importlib.util.module_from_spec(source)
+source.loader.exec_module(shots)
 
 HEADER_LINE_Y = 81
 
