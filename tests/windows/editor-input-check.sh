@@ -24,33 +24,36 @@ shoot() { # NAME: the whole screen, as PPM for the checks and PNG to look at
     convert "$out/$1.ppm" "$out/$1.png"
 }
 
-# await_window NAME TITLE PID: prints the window's id once it shows (empty after 60 s)
-await_window() {
-    local id=""
+# launch NAME TITLE PROGRAM [ARGS...]: starts the program under Wine (its output in
+# OUTDIR/NAME.log) and waits up to 60 s for its window TITLE, which it then activates; sets
+# `pid` and `id`. Fails, showing the log, when no window shows.
+launch() {
+    local name=$1 title=$2
+    shift 2
+    "$root/scripts/wine-run.sh" "$@" >"$out/$name.log" 2>&1 &
+    pid=$!
+    id=""
     for _ in $(seq 1 120); do
         sleep 0.5
-        kill -0 "$3" 2>/dev/null || break
-        id=$(xdotool search --onlyvisible --name "^$2\$" 2>/dev/null | head -n 1 || true)
+        kill -0 "$pid" 2>/dev/null || break
+        id=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1 || true)
         [ -n "$id" ] && break
     done
-    echo "$id"
+    if [ -z "$id" ]; then
+        cat "$out/$name.log"
+        echo "FAILED: $name: no window \"$title\" within 60 s"
+        kill "$pid" 2>/dev/null || true
+        return 1
+    fi
+    xdotool windowactivate "$id" 2>/dev/null || true
 }
 
 # minimal NAME [--pacer]: clicks the one button; prints whether the window turned lime
 minimal() {
     local name=$1
     shift
-    "$root/scripts/wine-run.sh" "$minimal" 30 "$@" >"$out/$name.log" 2>&1 &
-    local pid=$!
-    local id
-    id=$(await_window "$name" "KORVA minimal window" "$pid")
-    if [ -z "$id" ]; then
-        cat "$out/$name.log"
-        echo "FAILED: $name: no window within 60 s"
-        kill "$pid" 2>/dev/null || true
-        return 1
-    fi
-    xdotool windowactivate "$id" 2>/dev/null || true
+    local pid id
+    launch "$name" "KORVA minimal window" "$minimal" 30 "$@" || return 1
     sleep 2
     local X="" Y="" WIDTH="" HEIGHT="" SCREEN="" WINDOW=""
     eval "$(xdotool getwindowgeometry --shell "$id")"
@@ -71,20 +74,8 @@ minimal() {
 
 # check NAME WINDOW_TITLE PROGRAM [ARGS...]
 check() {
-    local name=$1 title=$2
-    shift 2
-    local log="$out/$name.log"
-    "$root/scripts/wine-run.sh" "$@" >"$log" 2>&1 &
-    local pid=$!
-    local id
-    id=$(await_window "$name" "$title" "$pid")
-    if [ -z "$id" ]; then
-        cat "$log"
-        echo "FAILED: $name: no window \"$title\" within 60 s"
-        kill "$pid" 2>/dev/null || true
-        return 1
-    fi
-    xdotool windowactivate "$id" 2>/dev/null || true
+    local name=$1 pid id
+    launch "$@" || return 1
     # The pointer away from the window; the first pictures may still be on their way.
     xdotool mousemove 1910 1070
     local place="" ok=1
