@@ -9,11 +9,17 @@
 #include "state/ParameterWriter.h"
 #include "state/PluginState.h"
 #include "synth/SettingsBuilder.h"
+#include "synth/TuningFiles.h"
 
 #include <cmath>
 
 namespace kf
 {
+
+namespace
+{
+constexpr int kProgramPollMs = 20; // how soon a program change from the MIDI loads its preset
+} // namespace
 
 KorvaFmProcessor::KorvaFmProcessor(EditorFactory editorFactory)
     : KorvaFmProcessor(platform::userPresetFolder(), std::move(editorFactory))
@@ -35,9 +41,14 @@ KorvaFmProcessor::KorvaFmProcessor(const juce::File& userPresetFolder, EditorFac
     }
     importedVoice.clear();
     parameters.state.addListener(this);
+    startTimer(kProgramPollMs);
 }
 
-KorvaFmProcessor::~KorvaFmProcessor() { parameters.state.removeListener(this); }
+KorvaFmProcessor::~KorvaFmProcessor()
+{
+    stopTimer();
+    parameters.state.removeListener(this);
+}
 
 const juce::String KorvaFmProcessor::getProgramName(int)
 {
@@ -101,10 +112,18 @@ void KorvaFmProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Midi
         raw[i] = rawValues[i]->load(std::memory_order_relaxed);
     const VoiceParams* voice = importedVoice.refresh(blockVoice, blockVoiceValid);
     synth.setSettings(buildSynthSettings(raw.data(), hostBpm, voice));
+    const InstrumentSettings instrument = InstrumentSettings::unpack(instrumentWord.load(std::memory_order_relaxed));
+    synth.setInstrumentSettings(instrument);
+    if (tuningHandOver.refresh(blockTuning))
+        synth.setTuning(blockTuning);
 
     splitBlockAtEvents(
         midi, numSamples, [&](int start, int count) { synth.renderRange(out, start, count, send); },
         [&](const juce::uint8* data, int size) { synth.handleMidiEvent(data, size); });
+    // Only the number crosses to the message thread, which loads the preset.
+    const int program = synth.takeProgramRequest();
+    if (program >= 0 && instrument.programChange)
+        requestedProgram.store(program, std::memory_order_release);
 
     echo.process(send, out, numSamples);
 
@@ -201,6 +220,85 @@ void KorvaFmProcessor::setStateInformation(const void* data, int sizeInBytes)
             child.removeProperty("value", nullptr);
     parameters.replaceState(tree);
     decodeImportedVoice();
+    applyInstrumentState();
+}
+
+InstrumentSettings KorvaFmProcessor::getInstrumentSettings() const
+{
+    return InstrumentSettings::unpack(instrumentWord.load(std::memory_order_relaxed));
+}
+
+void KorvaFmProcessor::setInstrumentSettings(const InstrumentSettings& settings)
+{
+    const InstrumentSettings legal = InstrumentSettings::unpack(settings.pack());
+    writeInstrumentSettings(parameters.state, legal);
+    instrumentWord.store(legal.pack(), std::memory_order_relaxed);
+}
+
+juce::String KorvaFmProcessor::setTuningTexts(const juce::String& scale, const juce::String& scaleFile,
+                                              const juce::String& mapping, const juce::String& mappingFile)
+{
+    const TuningLoad load = loadTuning(scale.toStdString(), mapping.toStdString());
+    if (!load.ok)
+        return juce::String::fromUTF8(load.error.c_str());
+    auto& root = parameters.state;
+    const auto keep = [&root](const juce::Identifier& id, const juce::String& value) {
+        if (value.isEmpty())
+            root.removeProperty(id, nullptr);
+        else
+            root.setProperty(id, value, nullptr);
+    };
+    keep(stateprops::scaleText, scale);
+    keep(stateprops::scaleFile, scale.isEmpty() ? juce::String() : scaleFile);
+    keep(stateprops::mappingText, mapping);
+    keep(stateprops::mappingFile, mapping.isEmpty() ? juce::String() : mappingFile);
+    const juce::String description = juce::String::fromUTF8(load.scaleName.c_str()).trim();
+    tuningName = scale.isEmpty() ? juce::String() : description.isNotEmpty() ? description : scaleFile;
+    mappingName = mapping.isEmpty() ? juce::String() : mappingFile.isNotEmpty() ? mappingFile : "kbm";
+    tuningHandOver.publish(load.tuning);
+    return {};
+}
+
+juce::String KorvaFmProcessor::loadScale(const juce::String& text, const juce::String& fileName)
+{
+    if (text.isEmpty())
+        return "The scale file is empty.";
+    const auto& root = parameters.state;
+    return setTuningTexts(text, fileName, root.getProperty(stateprops::mappingText).toString(),
+                          root.getProperty(stateprops::mappingFile).toString());
+}
+
+juce::String KorvaFmProcessor::loadKeyboardMapping(const juce::String& text, const juce::String& fileName)
+{
+    if (text.isEmpty())
+        return "The keyboard mapping file is empty.";
+    const auto& root = parameters.state;
+    return setTuningTexts(root.getProperty(stateprops::scaleText).toString(),
+                          root.getProperty(stateprops::scaleFile).toString(), text, fileName);
+}
+
+void KorvaFmProcessor::useEqualTemperament() { setTuningTexts({}, {}, {}, {}); }
+
+void KorvaFmProcessor::applyInstrumentState()
+{
+    instrumentWord.store(readInstrumentSettings(parameters.state).pack(), std::memory_order_relaxed);
+    const auto& root = parameters.state;
+    const juce::String error =
+        setTuningTexts(root.getProperty(stateprops::scaleText).toString(),
+                       root.getProperty(stateprops::scaleFile).toString(),
+                       root.getProperty(stateprops::mappingText).toString(),
+                       root.getProperty(stateprops::mappingFile).toString());
+    if (error.isNotEmpty())
+        useEqualTemperament();
+}
+
+bool KorvaFmProcessor::loadRequestedProgram()
+{
+    const int program = requestedProgram.exchange(-1, std::memory_order_acq_rel);
+    if (program < 0 || program >= presets.size())
+        return false;
+    presets.load(program);
+    return true;
 }
 
 } // namespace kf

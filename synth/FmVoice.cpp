@@ -78,6 +78,10 @@ void FmVoice::reset()
     quietBlocks = 0;
     quietPending = false;
     blockPos = kFmBlockSize;
+    channel = 0;
+    keyPressure = 0.0f;
+    expression = Expression{};
+    brightnessLevel = 0.0;
     displayNote.store(-1, std::memory_order_relaxed);
 }
 
@@ -94,6 +98,9 @@ void FmVoice::start(const Start& pool, const VoiceParams& record, const NoteStar
     queueCount = 0;
     quietBlocks = 0;
     quietPending = false;
+    channel = pool.channel;
+    keyPressure = 0.0f;
+    brightnessLevel = 0.0;
 
     offset = pool.offset;
     base = basePlace(settings, offset);
@@ -174,10 +181,16 @@ OperatorPass FmVoice::beginEngineBlock(const SynthSettings& settings, int32_t pi
         releaseRequested = false;
     }
 
-    const LfoSettings lfoSettings{settings.lfoHz, settings.vibrato, settings.timbre, settings.lfoDelayMs};
+    // The LFO, deepened by the wheel or pressure (through the same rate, sync and delay), and
+    // the note's bend beyond the pool's pitch word. At rest none of these adds anything.
+    LfoSettings lfoSettings{settings.lfoHz, settings.vibrato, settings.timbre, settings.lfoDelayMs};
+    if (expression.vibratoDepth > 0.0f)
+        lfoSettings.vibrato += expression.vibratoDepth;
+    if (expression.timbreDepth > 0.0f)
+        lfoSettings.timbre += expression.timbreDepth;
     const LfoValues lfoValues = lfo.step(static_cast<double>(samplesDone + j) / sampleRate, sampleRate, lfoSettings);
-    fmNote.vibrato = lfoValues.vibrato;
-    fmNote.timbre = lfoValues.timbre;
+    fmNote.vibrato = lfoValues.vibrato + expression.bend;
+    fmNote.timbre = lfoValues.timbre + brightnessStep();
 
     // PLACE: a modulator's level follows the note's side of the field.
     for (int c = 0; c < 6; ++c)
@@ -202,6 +215,21 @@ OperatorPass FmVoice::beginEngineBlock(const SynthSettings& settings, int32_t pi
         return fmNote.operatorPass(blockOut.data(), columnDest.data());
     }
     return fmNote.operatorPass(blockOut.data());
+}
+
+int32_t FmVoice::brightnessStep()
+{
+    // Pressure raises the modulators' level (the timbre offset reaches modulators only), moving a
+    // fixed part of the way to its target every engine block: smooth whatever the message rate,
+    // and the same at every host block size.
+    const double target = static_cast<double>(limitTo(expression.brightness, 0.0f, 1.0f)) *
+                          expression::kPressureOctaves * kLogUnit;
+    if (brightnessLevel == target)
+        return static_cast<int32_t>(std::lround(brightnessLevel));
+    brightnessLevel += (target - brightnessLevel) * expression::kPressureGlidePerBlock;
+    if (std::abs(target - brightnessLevel) < 1.0)
+        brightnessLevel = target;
+    return static_cast<int32_t>(std::lround(brightnessLevel));
 }
 
 void FmVoice::sumCarriers()
@@ -291,6 +319,14 @@ void FmVoice::dropFrontBlock()
     --queueCount;
 }
 
+Place FmVoice::slid(Place p) const
+{
+    // An MPE note's slide moves it nearer (below the centre) or farther (above it).
+    if (expression.slide != 0.5f)
+        p.y = limitTo(p.y + (expression.slide - 0.5f) * expression::kSlideDepth, 0.0f, 1.0f);
+    return p;
+}
+
 void FmVoice::placeBlock(const SynthSettings& settings, const MotionPhases& phases, double sampleRate,
                       StereoBlock& out)
 {
@@ -301,14 +337,15 @@ void FmVoice::placeBlock(const SynthSettings& settings, const MotionPhases& phas
     {
         left = mono;
         right = mono;
-        place = base;
+        place = slid(base);
     }
     else
     {
-        place = settings.holdMove != 0
-                    ? holdMotion(settings, phases, MotionClock::fromSamples(motionTime0, samplesDone, sampleRate),
-                                 base, startIndex, velocity)
-                    : base;
+        place = slid(settings.holdMove != 0
+                         ? holdMotion(settings, phases,
+                                      MotionClock::fromSamples(motionTime0, samplesDone, sampleRate), base,
+                                      startIndex, velocity)
+                         : base);
         const float distance = 2.0f * place.y - 1.0f;
         if (!spread)
         {
