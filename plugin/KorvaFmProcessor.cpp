@@ -68,7 +68,8 @@ juce::AudioProcessorEditor* KorvaFmProcessor::createEditor()
 
 bool KorvaFmProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 {
-    return layouts.getMainInputChannels() == 0 && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+    return layouts.getMainInputChannels() == 0 &&
+           layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
 }
 
 void KorvaFmProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
@@ -112,7 +113,8 @@ void KorvaFmProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Midi
         raw[i] = rawValues[i]->load(std::memory_order_relaxed);
     const VoiceParams* voice = importedVoice.refresh(blockVoice, blockVoiceValid);
     synth.setSettings(buildSynthSettings(raw.data(), hostBpm, voice));
-    const InstrumentSettings instrument = InstrumentSettings::unpack(instrumentWord.load(std::memory_order_relaxed));
+    const InstrumentSettings instrument =
+        InstrumentSettings::unpack(instrumentWord.load(std::memory_order_relaxed));
     synth.setInstrumentSettings(instrument);
     if (tuningHandOver.refresh(blockTuning))
         synth.setTuning(blockTuning);
@@ -193,7 +195,8 @@ void KorvaFmProcessor::dropImportedVoice()
 
 void KorvaFmProcessor::loadPresetSound(const PresetData& preset)
 {
-    applyPresetSound(parameters, [this](const ParameterValues& values) { applyValues(values); }, preset);
+    applyPresetSound(
+        parameters, [this](const ParameterValues& values) { applyValues(values); }, preset);
 }
 
 void KorvaFmProcessor::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property)
@@ -242,7 +245,8 @@ juce::String KorvaFmProcessor::setTuningTexts(const juce::String& scale, const j
     if (!load.ok)
         return juce::String::fromUTF8(load.error.c_str());
     auto& root = parameters.state;
-    const auto keep = [&root](const juce::Identifier& id, const juce::String& value) {
+    const auto keep = [&root](const juce::Identifier& id, const juce::String& value)
+    {
         if (value.isEmpty())
             root.removeProperty(id, nullptr);
         else
@@ -277,17 +281,19 @@ juce::String KorvaFmProcessor::loadKeyboardMapping(const juce::String& text, con
                           root.getProperty(stateprops::scaleFile).toString(), text, fileName);
 }
 
-void KorvaFmProcessor::useEqualTemperament() { setTuningTexts({}, {}, {}, {}); }
+void KorvaFmProcessor::useEqualTemperament()
+{
+    setTuningTexts({}, {}, {}, {});
+}
 
 void KorvaFmProcessor::applyInstrumentState()
 {
     instrumentWord.store(readInstrumentSettings(parameters.state).pack(), std::memory_order_relaxed);
     const auto& root = parameters.state;
-    const juce::String error =
-        setTuningTexts(root.getProperty(stateprops::scaleText).toString(),
-                       root.getProperty(stateprops::scaleFile).toString(),
-                       root.getProperty(stateprops::mappingText).toString(),
-                       root.getProperty(stateprops::mappingFile).toString());
+    const juce::String error = setTuningTexts(root.getProperty(stateprops::scaleText).toString(),
+                                              root.getProperty(stateprops::scaleFile).toString(),
+                                              root.getProperty(stateprops::mappingText).toString(),
+                                              root.getProperty(stateprops::mappingFile).toString());
     if (error.isNotEmpty())
         useEqualTemperament();
 }

@@ -27,7 +27,10 @@ void setOrRemove(juce::ValueTree& root, const juce::Identifier& id, bool isDefau
 }
 } // namespace
 
-juce::String wheelTargetName(WheelTarget t) { return kWheelNames[static_cast<size_t>(t) % kWheelNames.size()]; }
+juce::String wheelTargetName(WheelTarget t)
+{
+    return kWheelNames[static_cast<size_t>(t) % kWheelNames.size()];
+}
 
 juce::String pressureTargetName(PressureTarget t)
 {
@@ -72,7 +75,8 @@ void writeInstrumentSettings(juce::ValueTree& root, const InstrumentSettings& s)
     const InstrumentSettings d;
     setOrRemove(root, stateprops::bendRange, s.bendRange == d.bendRange, s.bendRange);
     setOrRemove(root, stateprops::mpe, s.mpe == d.mpe, 1);
-    setOrRemove(root, stateprops::wheelTarget, s.wheelTarget == d.wheelTarget, wheelTargetName(s.wheelTarget));
+    setOrRemove(root, stateprops::wheelTarget, s.wheelTarget == d.wheelTarget,
+                wheelTargetName(s.wheelTarget));
     setOrRemove(root, stateprops::pressureTarget, s.pressureTarget == d.pressureTarget,
                 pressureTargetName(s.pressureTarget));
     setOrRemove(root, stateprops::programChange, s.programChange == d.programChange, 0);

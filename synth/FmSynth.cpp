@@ -10,8 +10,7 @@
 namespace kf
 {
 
-FmSynth::FmSynth()
-    : typeVoices(std::make_unique<TypeVoices>(makeTypeVoices()))
+FmSynth::FmSynth() : typeVoices(std::make_unique<TypeVoices>(makeTypeVoices()))
 {
     buildFmTables();
     for (auto& v : voices)
@@ -70,8 +69,8 @@ FmVoice::Expression FmSynth::expressionFor(const FmVoice& v) const
     const int ch = mpe ? v.getChannel() : 0;
     FmVoice::Expression e;
     if (!legacyBend())
-        e.bend = static_cast<int32_t>(
-            std::lround(static_cast<double>(c.noteBendSemitones(ch)) * (static_cast<double>(kLogOctave) / 12.0)));
+        e.bend = static_cast<int32_t>(std::lround(static_cast<double>(c.noteBendSemitones(ch)) *
+                                                  (static_cast<double>(kLogOctave) / 12.0)));
     const float wheel = c.modWheel(ch);
     if (instrument.wheelTarget == WheelTarget::Vibrato || instrument.wheelTarget == WheelTarget::Both)
         e.vibratoDepth += wheel * expression::kWheelDepth;
@@ -132,8 +131,8 @@ int FmSynth::activeVoiceCount() const
 
 int FmSynth::soundingVoiceCount() const
 {
-    return static_cast<int>(
-        std::count_if(voices.begin(), voices.end(), [](const auto& v) { return v->isActive() && !v->isFading(); }));
+    return static_cast<int>(std::count_if(voices.begin(), voices.end(),
+                                          [](const auto& v) { return v->isActive() && !v->isFading(); }));
 }
 
 void FmSynth::handleMidiEvent(const uint8_t* data, int size)
@@ -363,10 +362,9 @@ void FmSynth::renderRange(const AudioChannels& output, int start, int count, con
     {
         const int n = std::min(kChunk, count - first);
         const int at = start + first;
-        const FmVoice::Destinations to{output.channels[0] + at,
-                                       output.numChannels > 1 ? output.channels[1] + at : nullptr,
-                                       useSend ? send.channels[0] + at : nullptr,
-                                       useSend ? send.channels[1] + at : nullptr};
+        const FmVoice::Destinations to{
+            output.channels[0] + at, output.numChannels > 1 ? output.channels[1] + at : nullptr,
+            useSend ? send.channels[0] + at : nullptr, useSend ? send.channels[1] + at : nullptr};
         renderAhead(n, pitchWord);
         for (auto& slot : voices)
             slot->mix(n, to, settings, phases, pitchWord, sampleRate);

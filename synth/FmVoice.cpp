@@ -172,7 +172,8 @@ void FmVoice::end()
     displayNote.store(-1, std::memory_order_relaxed);
 }
 
-OperatorPass FmVoice::beginEngineBlock(const SynthSettings& settings, int32_t pitchWord, double sampleRate, int j)
+OperatorPass FmVoice::beginEngineBlock(const SynthSettings& settings, int32_t pitchWord, double sampleRate,
+                                       int j)
 {
     if (releaseRequested && !released)
     {
@@ -188,7 +189,8 @@ OperatorPass FmVoice::beginEngineBlock(const SynthSettings& settings, int32_t pi
         lfoSettings.vibrato += expression.vibratoDepth;
     if (expression.timbreDepth > 0.0f)
         lfoSettings.timbre += expression.timbreDepth;
-    const LfoValues lfoValues = lfo.step(static_cast<double>(samplesDone + j) / sampleRate, sampleRate, lfoSettings);
+    const LfoValues lfoValues =
+        lfo.step(static_cast<double>(samplesDone + j) / sampleRate, sampleRate, lfoSettings);
     fmNote.vibrato = lfoValues.vibrato + expression.bend;
     fmNote.timbre = lfoValues.timbre + brightnessStep();
 
@@ -199,8 +201,8 @@ OperatorPass FmVoice::beginEngineBlock(const SynthSettings& settings, int32_t pi
         int32_t offsetLevel = 0;
         if (placeKnob > 0.0f && fmNote.isModulator(c))
         {
-            const double amount = limitTo(static_cast<double>(placeKnob), 0.0, 100.0) / 100.0 * kPlaceOctaves *
-                                  static_cast<double>(place.x) * kLogUnit;
+            const double amount = limitTo(static_cast<double>(placeKnob), 0.0, 100.0) / 100.0 *
+                                  kPlaceOctaves * static_cast<double>(place.x) * kLogUnit;
             offsetLevel = static_cast<int32_t>(std::nearbyint(amount));
         }
         fmNote.placeOffset[static_cast<size_t>(c)] = offsetLevel;
@@ -328,7 +330,7 @@ Place FmVoice::slid(Place p) const
 }
 
 void FmVoice::placeBlock(const SynthSettings& settings, const MotionPhases& phases, double sampleRate,
-                      StereoBlock& out)
+                         StereoBlock& out)
 {
     auto& left = out.left;
     auto& right = out.right;
@@ -373,7 +375,8 @@ void FmVoice::placeBlock(const SynthSettings& settings, const MotionPhases& phas
                 const float cx = splitCarrierX(place.x, n, carrierCount, settings.split);
                 if (!placeStarted)
                     carrierPrevX[sn] = cx;
-                carrierPanner[sn].process(carrierMono[sn].data(), tmpLeft.data(), tmpRight.data(), cx, distance);
+                carrierPanner[sn].process(carrierMono[sn].data(), tmpLeft.data(), tmpRight.data(), cx,
+                                          distance);
                 const GlideGains g = glide(carrierPrevX[sn], cx);
                 for (size_t j = 0; j < kBlock; ++j)
                 {
@@ -407,8 +410,8 @@ inline void mixSample(int i, float l, float r, const FmVoice::Destinations& to)
 
 } // namespace
 
-void FmVoice::mix(int count, const Destinations& to, const SynthSettings& settings, const MotionPhases& phases,
-                  int32_t pitchWord, double sampleRate)
+void FmVoice::mix(int count, const Destinations& to, const SynthSettings& settings,
+                  const MotionPhases& phases, int32_t pitchWord, double sampleRate)
 {
     int i = 0;
     while (i < count && active)

@@ -174,7 +174,8 @@ private:
     void countQuietBlock();
     // Places the 32-sample block in the field (HOLD MOVE, the panners, the level glide) into `out`
     // and publishes the place for the editor.
-    void placeBlock(const SynthSettings& settings, const MotionPhases& phases, double sampleRate, StereoBlock& out);
+    void placeBlock(const SynthSettings& settings, const MotionPhases& phases, double sampleRate,
+                    StereoBlock& out);
 
     // Life cycle.
     bool active = false;

@@ -20,7 +20,8 @@ constexpr int kProgramBit = 10;
 uint32_t InstrumentSettings::pack() const
 {
     const auto range = static_cast<uint32_t>(std::clamp(bendRange, kMinBendRange, kMaxBendRange));
-    return range | (mpe ? 1u << kMpeBit : 0u) | (static_cast<uint32_t>(wheelTarget) & kTargetMask) << kWheelShift |
+    return range | (mpe ? 1u << kMpeBit : 0u) |
+           (static_cast<uint32_t>(wheelTarget) & kTargetMask) << kWheelShift |
            (static_cast<uint32_t>(pressureTarget) & kTargetMask) << kPressureShift |
            (programChange ? 1u << kProgramBit : 0u);
 }

@@ -162,6 +162,16 @@ std::optional<double> readDecimal(std::string_view& s)
     }
     if (!digit)
         return std::nullopt;
+    // An exponent ("1e9") is not part of these files' numbers; reading its mantissa alone would
+    // turn an absurd value into a plausible one, so such a number is no number at all.
+    if (n < t.size() && (t[n] == 'e' || t[n] == 'E'))
+    {
+        std::size_t m = n + 1;
+        if (m < t.size() && (t[m] == '-' || t[m] == '+'))
+            ++m;
+        if (m < t.size() && isDigit(t[m]))
+            return std::nullopt;
+    }
     double v = 0.0;
     const auto [end, ec] = std::from_chars(t.data(), t.data() + n, v, std::chars_format::fixed);
     if (ec != std::errc() || end != t.data() + n || !std::isfinite(v))

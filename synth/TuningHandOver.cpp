@@ -33,7 +33,8 @@ void TuningHandOver::publish(const KeyTuning& tuning)
     sequence.fetch_add(1, std::memory_order_acq_rel); // odd: write in progress
     std::atomic_thread_fence(std::memory_order_release);
     for (int k = 0; k < kNumMidiKeys; ++k)
-        words[static_cast<std::size_t>(k)].store(tuning.logFreq[static_cast<std::size_t>(k)], std::memory_order_relaxed);
+        words[static_cast<std::size_t>(k)].store(tuning.logFreq[static_cast<std::size_t>(k)],
+                                                 std::memory_order_relaxed);
     tuned.store(tuning.tuned ? 1u : 0u, std::memory_order_relaxed);
     sequence.fetch_add(1, std::memory_order_release); // even: complete
 }
@@ -45,7 +46,8 @@ bool TuningHandOver::refresh(KeyTuning& current) noexcept
         return false;
     KeyTuning copy;
     for (int k = 0; k < kNumMidiKeys; ++k)
-        copy.logFreq[static_cast<std::size_t>(k)] = words[static_cast<std::size_t>(k)].load(std::memory_order_relaxed);
+        copy.logFreq[static_cast<std::size_t>(k)] =
+            words[static_cast<std::size_t>(k)].load(std::memory_order_relaxed);
     copy.tuned = tuned.load(std::memory_order_relaxed) != 0;
     std::atomic_thread_fence(std::memory_order_acquire);
     if (sequence.load(std::memory_order_relaxed) != before)

@@ -20,7 +20,10 @@ struct KeyTuning
     bool tuned = false;
     std::array<int32_t, kNumMidiKeys> logFreq{};
 
-    bool isSilent(int key) const { return tuned && (key < 0 || key >= kNumMidiKeys || logFreq[static_cast<std::size_t>(key)] == kSilent); }
+    bool isSilent(int key) const
+    {
+        return tuned && (key < 0 || key >= kNumMidiKeys || logFreq[static_cast<std::size_t>(key)] == kSilent);
+    }
     // The log-frequency the key's pitch moves by against its equal-tempered pitch (0 untuned).
     int32_t offsetOf(int key) const;
 
