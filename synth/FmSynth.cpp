@@ -86,10 +86,13 @@ FmVoice::Expression FmSynth::expressionFor(const FmVoice& v) const
     return e;
 }
 
-void FmSynth::updateExpressions()
+void FmSynth::updateExpressions(int channel)
 {
+    // In MPE a member channel's message moves only that channel's notes; anything else (a
+    // master channel, a channel outside the zones, the folded channels) may move every note.
+    const bool onlyChannel = channel >= 0 && isMpeActive() && perChannel.isMpeMember(channel);
     for (auto& v : voices)
-        if (v->isActive())
+        if (v->isActive() && (!onlyChannel || v->getChannel() == channel))
             v->setExpression(expressionFor(*v));
 }
 
@@ -103,10 +106,11 @@ void FmSynth::controllerMessage(const uint8_t* data, int size)
         omni.handleMessage(folded, size);
     }
     perChannel.handleMessage(data, size);
+    const bool mpeBefore = isMpeActive();
     const bool omniMoved = omni.takeChanged();
     const bool channelsMoved = perChannel.takeChanged();
     if (omniMoved || channelsMoved)
-        updateExpressions();
+        updateExpressions(mpeBefore == isMpeActive() ? data[0] & 0x0F : -1);
 }
 
 void FmSynth::keyPressure(int key, int channel, int value)
@@ -120,7 +124,7 @@ void FmSynth::keyPressure(int key, int channel, int value)
             moved = true;
         }
     if (moved)
-        updateExpressions();
+        updateExpressions(channel);
 }
 
 int FmSynth::activeVoiceCount() const

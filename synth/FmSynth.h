@@ -87,7 +87,9 @@ private:
     // The wheel bends by the original fixed ±2 semitone word.
     bool legacyBend() const { return !isMpeActive() && omni.bendRangeSemitones(0) == 2.0f; }
     FmVoice::Expression expressionFor(const FmVoice& v) const;
-    void updateExpressions();
+    // The voices' expression from the controllers: of the notes a message on `channel` can move,
+    // or of every note (-1).
+    void updateExpressions(int channel = -1);
     void releaseAll();
     // The two phases of renderRange over at most kChunk samples: the voices' blocks rendered
     // ahead in time order (renderAhead), then each voice mixed in slot order.
