@@ -1,14 +1,14 @@
 // The header's settings menu with the real editor: what its items show of the processor's
 // instrument settings and tuning, what choosing them changes, and the .scl/.kbm files read
 // through its dialogs (a stand-in answers them), with the info bar saying what happened.
+#include "ui/panel/SettingsMenu.h"
 #include "support/UiTestSupport.h"
 #include "ui/PanelTestSupport.h"
 #include "ui/PresetBarTestSupport.h"
 #include "ui/controls/HeaderMenuButton.h"
-#include "ui/panel/HelpTexts.h"
-#include "ui/panel/SettingsMenu.h"
-#include "ui/panel/TuningFile.h"
 #include "ui/controls/UiLanguage.h"
+#include "ui/panel/HelpTexts.h"
+#include "ui/panel/TuningFile.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +20,14 @@ namespace
 using kf::InstrumentSettings;
 using kf::PressureTarget;
 using kf::WheelTarget;
+using kf::test::presetbar::DialogStandIn;
 using kf::ui::SettingsMenu;
 using kf::ui::SettingsText;
-using kf::test::presetbar::DialogStandIn;
 
-juce::String text(SettingsText which) { return kf::ui::settingsText(which, tavemark::uiIsEnglish()); }
+juce::String text(SettingsText which)
+{
+    return kf::ui::settingsText(which, tavemark::uiIsEnglish());
+}
 
 struct Entry
 {
@@ -34,7 +37,8 @@ struct Entry
 };
 
 // Every item of the menu and its sub-menus by id; sub-menus by their text.
-void collect(const juce::PopupMenu& menu, std::map<int, Entry>& items, std::map<juce::String, Entry>& subMenus)
+void collect(const juce::PopupMenu& menu, std::map<int, Entry>& items,
+             std::map<juce::String, Entry>& subMenus)
 {
     for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
     {
@@ -82,7 +86,8 @@ const char* const fiveStepScale = "! five.scl\n"
                                   "2/1\n";
 
 // Twelve keys a period, A (key 69) at 432 Hz.
-const char* const a432Mapping = "! a432.kbm\n12\n0\n127\n60\n69\n432.0\n12\n0\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n";
+const char* const a432Mapping =
+    "! a432.kbm\n12\n0\n127\n60\n69\n432.0\n12\n0\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n";
 
 class SettingsMenuTest : public ::testing::Test
 {
@@ -101,9 +106,14 @@ protected:
     {
         auto f = folder.getChildFile(name);
         f.replaceWithData(data, size);
+        if (size == 0)
+            f.create(); // writing no bytes writes no file
         return f;
     }
-    juce::File write(const juce::String& name, const char* content) { return write(name, content, strlen(content)); }
+    juce::File write(const juce::String& name, const char* content)
+    {
+        return write(name, content, strlen(content));
+    }
 
     // Chooses a load item and answers its dialog with the file.
     void loadThroughMenu(int itemId, const juce::File& file)
@@ -115,8 +125,8 @@ protected:
 
     kf::test::OpenEditor e{1.0f, false};
     DialogStandIn dialogs;
-    juce::File folder =
-        juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("korva-settings-menu", {});
+    juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                            .getNonexistentChildFile("korva-settings-menu", {});
 };
 
 TEST_F(SettingsMenuTest, TheItemsShowTheProcessorsSettings)
@@ -154,14 +164,16 @@ TEST_F(SettingsMenuTest, TheItemsShowTheProcessorsSettings)
     // The full lists, in the settings' own names, and the notes that cannot be chosen.
     const auto m = describe(menu());
     for (int st = 1; st <= 24; ++st)
-        EXPECT_EQ(m.items.at(SettingsMenu::bendItemBase + st).text, juce::String::fromUTF8("\xc2\xb1") + juce::String(st));
+        EXPECT_EQ(m.items.at(SettingsMenu::bendItemBase + st).text,
+                  juce::String::fromUTF8("\xc2\xb1") + juce::String(st));
     EXPECT_EQ(m.items.count(SettingsMenu::bendItemBase + 0), 0u);
     EXPECT_EQ(m.items.count(SettingsMenu::bendItemBase + 25), 0u);
     EXPECT_EQ(m.items.at(SettingsMenu::wheelItemBase + 2).text, "BOTH");
     EXPECT_EQ(m.items.at(SettingsMenu::pressureItemBase + 0).text, "BRIGHTNESS");
     EXPECT_FALSE(m.items.at(SettingsMenu::mpeMembersNoteId).enabled);
     EXPECT_EQ(m.items.count(SettingsMenu::scaleNameId), 0u); // no scale, no name
-    for (const auto which : {SettingsText::tuning, SettingsText::bendRange, SettingsText::modWheel, SettingsText::pressure})
+    for (const auto which :
+         {SettingsText::tuning, SettingsText::bendRange, SettingsText::modWheel, SettingsText::pressure})
         EXPECT_EQ(m.subMenus.count(text(which)), 1u) << text(which);
 }
 
@@ -187,7 +199,8 @@ TEST_F(SettingsMenuTest, ChoosingAnItemChangesOnlyItsSetting)
         {SettingsMenu::wheelItemBase + 1, with([](auto& s) { s.wheelTarget = WheelTarget::Timbre; })},
         {SettingsMenu::wheelItemBase + 2, with([](auto& s) { s.wheelTarget = WheelTarget::Both; })},
         {SettingsMenu::wheelItemBase + 3, with([](auto& s) { s.wheelTarget = WheelTarget::Off; })},
-        {SettingsMenu::pressureItemBase + 1, with([](auto& s) { s.pressureTarget = PressureTarget::Vibrato; })},
+        {SettingsMenu::pressureItemBase + 1,
+         with([](auto& s) { s.pressureTarget = PressureTarget::Vibrato; })},
         {SettingsMenu::pressureItemBase + 2, with([](auto& s) { s.pressureTarget = PressureTarget::Off; })},
         // Dismissed, the notes that cannot be chosen and ids beyond the lists change nothing.
         {0, start},
@@ -223,7 +236,8 @@ TEST_F(SettingsMenuTest, AGoodScaleAndMappingLoadAndTheBarSaysSo)
     EXPECT_FALSE(request.saving);
     EXPECT_EQ(request.filters, "*.scl");
     EXPECT_EQ(request.title, text(SettingsText::chooseScale));
-    EXPECT_EQ(request.flags, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles);
+    EXPECT_EQ(request.flags,
+              juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles);
 
     EXPECT_TRUE(e.processor.isTuned());
     EXPECT_EQ(e.processor.getScaleName(), "Five equal steps");
@@ -231,7 +245,8 @@ TEST_F(SettingsMenuTest, AGoodScaleAndMappingLoadAndTheBarSaysSo)
     EXPECT_EQ(infoBar().getMessageKind(), tavemark::InfoBar::Message::note);
     auto m = describe(menu());
     EXPECT_FALSE(m.items.at(SettingsMenu::equalTemperamentId).ticked);
-    EXPECT_EQ(m.items.at(SettingsMenu::scaleNameId).text, text(SettingsText::scalePrefix) + "Five equal steps");
+    EXPECT_EQ(m.items.at(SettingsMenu::scaleNameId).text,
+              text(SettingsText::scalePrefix) + "Five equal steps");
     EXPECT_FALSE(m.items.at(SettingsMenu::scaleNameId).enabled);
     EXPECT_TRUE(m.subMenus.at(text(SettingsText::tuning)).ticked);
 
@@ -272,7 +287,8 @@ TEST_F(SettingsMenuTest, ARefusedFileShowsItsReasonAndChangesNothing)
         {"no-count.scl", "! no count\nJust a description\n", SettingsMenu::loadScaleId,
          "The scale file has no note count."},
         {"huge.scl", oversize, SettingsMenu::loadScaleId, text(SettingsText::fileTooLarge)},
-        {"nul.scl", std::string(binary, sizeof(binary) - 1), SettingsMenu::loadScaleId, text(SettingsText::fileBinary)},
+        {"nul.scl", std::string(binary, sizeof(binary) - 1), SettingsMenu::loadScaleId,
+         text(SettingsText::fileBinary)},
         {"empty.kbm", "", SettingsMenu::loadMappingId, "The keyboard mapping file is empty."},
         {"short.kbm", "! ends early\n12\n0\n127\n", SettingsMenu::loadMappingId, {}},
     };
@@ -281,10 +297,14 @@ TEST_F(SettingsMenuTest, ARefusedFileShowsItsReasonAndChangesNothing)
         SCOPED_TRACE(c.name);
         loadThroughMenu(c.item, write(c.name, c.content.data(), c.content.size()));
         const auto shown = infoBar().getDisplayedText();
-        EXPECT_TRUE(shown.startsWith(text(SettingsText::notLoaded) + c.name + ". ")) << shown;
         if (c.reason.isNotEmpty())
         {
-            EXPECT_EQ(shown.fromFirstOccurrenceOf(juce::String(c.name) + ". ", false, false), c.reason);
+            EXPECT_EQ(shown, kf::ui::refusalText(c.name, c.reason, tavemark::uiIsEnglish()));
+        }
+        else
+        {
+            EXPECT_TRUE(shown.startsWith(kf::ui::refusalText(c.name, {}, tavemark::uiIsEnglish()))) << shown;
+            EXPECT_GT(shown.length(), kf::ui::refusalText(c.name, {}, tavemark::uiIsEnglish()).length() + 10);
         }
         EXPECT_FALSE(shown.containsChar('\n'));
         EXPECT_EQ(infoBar().getMessageKind(), tavemark::InfoBar::Message::refusal);
@@ -296,7 +316,7 @@ TEST_F(SettingsMenuTest, ARefusedFileShowsItsReasonAndChangesNothing)
     // A file that is gone by the time it is read is refused the same way.
     loadThroughMenu(SettingsMenu::loadScaleId, folder.getChildFile("gone.scl"));
     EXPECT_EQ(infoBar().getDisplayedText(),
-              text(SettingsText::notLoaded) + "gone.scl. " + text(SettingsText::fileUnreadable));
+              kf::ui::refusalText("gone.scl", text(SettingsText::fileUnreadable), tavemark::uiIsEnglish()));
     EXPECT_EQ(e.processor.getScaleName(), "Five equal steps");
 }
 
@@ -318,9 +338,14 @@ TEST(TuningFile, TextIsDecodedAsUtf8OrElseLatin1)
         juce::String text;
     } cases[] = {
         {"Plain\n", "Plain\n"},
-        {"\xef\xbb\xbf" "Marked\n", "Marked\n"},                                  // a byte-order mark dropped
-        {"Caf\xc3\xa9\n", juce::String::fromUTF8("Caf\xc3\xa9\n")},             // UTF-8
-        {"Caf\xe9 n\xb0" "1\n", juce::String::fromUTF8("Caf\xc3\xa9 n\xc2\xb0" "1\n")}, // Latin-1
+        {"\xef\xbb\xbf"
+         "Marked\n",
+         "Marked\n"},                                               // a byte-order mark dropped
+        {"Caf\xc3\xa9\n", juce::String::fromUTF8("Caf\xc3\xa9\n")}, // UTF-8
+        {"Caf\xe9 n\xb0"
+         "1\n",
+         juce::String::fromUTF8("Caf\xc3\xa9 n\xc2\xb0"
+                                "1\n")}, // Latin-1
     };
     for (const auto& c : cases)
     {
@@ -357,8 +382,9 @@ TEST(SettingsMenuOnScreen, ClickingTheButtonOpensTheMenuBelowIt)
     e.editor->toFront(true);
     kf::test::pumpMessages(60);
     auto& button = e.childAs<tavemark::HeaderMenuButton>("settings");
-    EXPECT_EQ(e.panel().hoverIdAt(button.getBounds().getCentre() + button.getParentComponent()->getPosition()),
-              "settings");
+    EXPECT_EQ(
+        e.panel().hoverIdAt(button.getBounds().getCentre() + button.getParentComponent()->getPosition()),
+        "settings");
     const auto closed = kf::test::renderComponent(button);
     const auto before = e.processor.getInstrumentSettings();
 
@@ -370,7 +396,8 @@ TEST(SettingsMenuOnScreen, ClickingTheButtonOpensTheMenuBelowIt)
     ASSERT_NE(window, nullptr);
     EXPECT_GE(window->getScreenY(), button.getScreenBounds().getBottom() - 1);
     kf::test::saveForInspection(window->createComponentSnapshot(window->getLocalBounds()), "settings-menu");
-    kf::test::saveForInspection(e.editor->createComponentSnapshot(e.editor->getLocalBounds()), "settings-editor");
+    kf::test::saveForInspection(e.editor->createComponentSnapshot(e.editor->getLocalBounds()),
+                                "settings-editor");
     // Open: the outline turns blue.
     const auto open = kf::test::renderComponent(button);
     EXPECT_GT(kf::test::countPixels(open, tavemark::TavemarkTheme::accentBlue, 30),

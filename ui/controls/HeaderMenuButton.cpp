@@ -77,8 +77,9 @@ void HeaderMenuButton::paintButton(juce::Graphics& g, bool highlighted, bool dow
 
     g.setColour(lively ? TavemarkTheme::menuText : TavemarkTheme::buttonText);
     g.setFont(TavemarkTheme::monoFont(labelHeight));
-    g.drawText(label, juce::Rectangle<float>(labelX, 0.0f, std::max(0.0f, box.getRight() - labelX - 2.0f),
-                                             static_cast<float>(getHeight())),
+    g.drawText(label,
+               juce::Rectangle<float>(labelX, 0.0f, std::max(0.0f, box.getRight() - labelX - 2.0f),
+                                      static_cast<float>(getHeight())),
                juce::Justification::centredLeft, true);
 }
 

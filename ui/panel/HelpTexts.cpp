@@ -208,7 +208,7 @@ juce::String settingsText(SettingsText which, bool english)
         pair("Program change", u8"プログラムチェンジ"),
         pair("Scale loaded: ", u8"音階を読み込みました: "),
         pair("Keyboard mapping loaded: ", u8"キーマップを読み込みました: "),
-        pair("Not loaded: ", u8"読み込めませんでした: "),
+        pair("Not loaded: %1. %2", u8"%1 を読み込めませんでした。%2"),
         pair("The file is larger than 64 KiB.", u8"ファイルが 64 KiB を超えています。"),
         pair("The file cannot be read.", u8"ファイルを読めません。"),
         pair("The file holds binary data, not text.", u8"テキストではないファイルです。"),
@@ -218,6 +218,11 @@ juce::String settingsText(SettingsText which, bool english)
     }};
     const auto& t = texts[static_cast<size_t>(which)];
     return juce::String::fromUTF8(english ? t.english : t.japanese);
+}
+
+juce::String refusalText(const juce::String& fileName, const juce::String& reason, bool english)
+{
+    return settingsText(SettingsText::notLoaded, english).replace("%1", fileName).replace("%2", reason);
 }
 
 juce::String motionPrompt(bool english)

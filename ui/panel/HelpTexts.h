@@ -37,7 +37,7 @@ enum class SettingsText : int
     programChange,
     scaleLoaded,   // followed by the scale's name
     mappingLoaded, // followed by the mapping's name
-    notLoaded,     // followed by the file's name and the reason
+    notLoaded,     // "%1" the file's name, "%2" the reason (see refusalText)
     fileTooLarge,
     fileUnreadable,
     fileBinary,
@@ -47,6 +47,8 @@ enum class SettingsText : int
 };
 inline constexpr int kNumSettingsTexts = static_cast<int>(SettingsText::chooseMapping) + 1;
 juce::String settingsText(SettingsText which, bool english);
+// What the info bar says when a file is refused: its name and the one-line reason.
+juce::String refusalText(const juce::String& fileName, const juce::String& reason, bool english);
 
 // The prompt of the motion box while no motion is chosen.
 juce::String motionPrompt(bool english);

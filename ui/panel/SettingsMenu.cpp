@@ -11,7 +11,10 @@ namespace kf::ui
 namespace
 {
 
-juce::String text(SettingsText which) { return settingsText(which, tavemark::uiIsEnglish()); }
+juce::String text(SettingsText which)
+{
+    return settingsText(which, tavemark::uiIsEnglish());
+}
 
 juce::PopupMenu::Item item(int id, const juce::String& label, bool ticked = false, bool enabled = true)
 {
@@ -33,10 +36,13 @@ juce::String problemText(TuningFile::Problem problem)
 {
     switch (problem)
     {
-        case TuningFile::Problem::tooLarge: return text(SettingsText::fileTooLarge);
-        case TuningFile::Problem::binary: return text(SettingsText::fileBinary);
-        case TuningFile::Problem::unreadable:
-        case TuningFile::Problem::none: break;
+    case TuningFile::Problem::tooLarge:
+        return text(SettingsText::fileTooLarge);
+    case TuningFile::Problem::binary:
+        return text(SettingsText::fileBinary);
+    case TuningFile::Problem::unreadable:
+    case TuningFile::Problem::none:
+        break;
     }
     return text(SettingsText::fileUnreadable);
 }
@@ -66,21 +72,26 @@ juce::PopupMenu SettingsMenu::build()
     juce::PopupMenu menu;
     menu.setLookAndFeel(&menuLook);
 
+    // Each sub-menu carries the look as well, so it draws the same when shown alone.
     juce::PopupMenu tuning;
+    tuning.setLookAndFeel(&menuLook);
     tuning.addItem(item(loadScaleId, text(SettingsText::loadScale)));
     tuning.addItem(item(loadMappingId, text(SettingsText::loadMapping)));
     tuning.addSeparator();
     tuning.addItem(item(equalTemperamentId, text(SettingsText::equalTemperament), !processor.isTuned()));
     if (processor.getScaleName().isNotEmpty())
-        tuning.addItem(item(scaleNameId, text(SettingsText::scalePrefix) + processor.getScaleName(), false, false));
-    if (processor.getKeyboardMappingName().isNotEmpty())
         tuning.addItem(
-            item(mappingNameId, text(SettingsText::mappingPrefix) + processor.getKeyboardMappingName(), false, false));
+            item(scaleNameId, text(SettingsText::scalePrefix) + processor.getScaleName(), false, false));
+    if (processor.getKeyboardMappingName().isNotEmpty())
+        tuning.addItem(item(mappingNameId,
+                            text(SettingsText::mappingPrefix) + processor.getKeyboardMappingName(), false,
+                            false));
     menu.addSubMenu(text(SettingsText::tuning), std::move(tuning), true, nullptr, processor.isTuned());
 
     menu.addItem(item(mpeId, text(SettingsText::mpe), settings.mpe));
 
     juce::PopupMenu bend;
+    bend.setLookAndFeel(&menuLook);
     for (int st = InstrumentSettings::kMinBendRange; st <= InstrumentSettings::kMaxBendRange; ++st)
         bend.addItem(item(bendItemBase + st, juce::String::fromUTF8("\xc2\xb1") + juce::String(st),
                           st == settings.bendRange));
@@ -89,11 +100,14 @@ juce::PopupMenu SettingsMenu::build()
     menu.addSubMenu(text(SettingsText::bendRange), std::move(bend));
 
     juce::PopupMenu wheel;
+    wheel.setLookAndFeel(&menuLook);
     for (int i = 0; i < numWheelTargets; ++i)
-        wheel.addItem(item(wheelItemBase + i, wheelTargetName(wheelTargets[i]), wheelTargets[i] == settings.wheelTarget));
+        wheel.addItem(item(wheelItemBase + i, wheelTargetName(wheelTargets[i]),
+                           wheelTargets[i] == settings.wheelTarget));
     menu.addSubMenu(text(SettingsText::modWheel), std::move(wheel));
 
     juce::PopupMenu pressure;
+    pressure.setLookAndFeel(&menuLook);
     for (int i = 0; i < numPressureTargets; ++i)
         pressure.addItem(item(pressureItemBase + i, pressureTargetName(pressureTargets[i]),
                               pressureTargets[i] == settings.pressureTarget));
@@ -109,20 +123,19 @@ void SettingsMenu::show()
     showing = true;
     button.setMenuOpen(true);
     std::weak_ptr<SettingsMenu*> alive = self;
-    menu.showMenuAsync(juce::PopupMenu::Options()
-                           .withTargetComponent(&button)
-                           .withMinimumWidth(160)
-                           .withStandardItemHeight(menuItemHeight),
-                       [alive](int result)
-                       {
-                           const auto owner = alive.lock();
-                           if (owner == nullptr || *owner == nullptr)
-                               return;
-                           auto& menu = **owner;
-                           menu.showing = false;
-                           menu.button.setMenuOpen(false);
-                           menu.handleResult(result);
-                       });
+    menu.showMenuAsync(
+        juce::PopupMenu::Options().withTargetComponent(&button).withMinimumWidth(160).withStandardItemHeight(
+            menuItemHeight),
+        [alive](int result)
+        {
+            const auto owner = alive.lock();
+            if (owner == nullptr || *owner == nullptr)
+                return;
+            auto& menu = **owner;
+            menu.showing = false;
+            menu.button.setMenuOpen(false);
+            menu.handleResult(result);
+        });
 }
 
 void SettingsMenu::handleResult(int itemId)
@@ -149,8 +162,9 @@ void SettingsMenu::handleResult(int itemId)
         changeSettings([itemId](InstrumentSettings& s)
                        { s.wheelTarget = wheelTargets[static_cast<size_t>(itemId - wheelItemBase)]; });
     else if (itemId >= pressureItemBase && itemId < pressureItemBase + numPressureTargets)
-        changeSettings([itemId](InstrumentSettings& s)
-                       { s.pressureTarget = pressureTargets[static_cast<size_t>(itemId - pressureItemBase)]; });
+        changeSettings(
+            [itemId](InstrumentSettings& s)
+            { s.pressureTarget = pressureTargets[static_cast<size_t>(itemId - pressureItemBase)]; });
 }
 
 void SettingsMenu::changeSettings(const std::function<void(InstrumentSettings&)>& change)
@@ -160,10 +174,22 @@ void SettingsMenu::changeSettings(const std::function<void(InstrumentSettings&)>
     processor.setInstrumentSettings(settings);
 }
 
-void SettingsMenu::chooseScaleFile() { chooseFile(Kind::scale); }
-void SettingsMenu::chooseMappingFile() { chooseFile(Kind::mapping); }
-void SettingsMenu::loadScaleFile(const juce::File& file) { loadFile(Kind::scale, file); }
-void SettingsMenu::loadMappingFile(const juce::File& file) { loadFile(Kind::mapping, file); }
+void SettingsMenu::chooseScaleFile()
+{
+    chooseFile(Kind::scale);
+}
+void SettingsMenu::chooseMappingFile()
+{
+    chooseFile(Kind::mapping);
+}
+void SettingsMenu::loadScaleFile(const juce::File& file)
+{
+    loadFile(Kind::scale, file);
+}
+void SettingsMenu::loadMappingFile(const juce::File& file)
+{
+    loadFile(Kind::mapping, file);
+}
 
 void SettingsMenu::chooseFile(Kind kind)
 {
@@ -190,7 +216,8 @@ void SettingsMenu::chooseFile(Kind kind)
         fileDialog(request, std::move(picked));
         return;
     }
-    fileChooser = std::make_unique<juce::FileChooser>(request.title, request.initialFile, request.filters, true);
+    fileChooser =
+        std::make_unique<juce::FileChooser>(request.title, request.initialFile, request.filters, true);
     fileChooser->launchAsync(request.flags, [picked = std::move(picked)](const juce::FileChooser& chooser)
                              { picked(chooser.getResult()); });
 }
@@ -207,11 +234,13 @@ void SettingsMenu::loadFile(Kind kind, const juce::File& file)
                                      : processor.loadKeyboardMapping(read.text, name);
     if (reason.isNotEmpty())
     {
-        infoBar.showMessage(text(SettingsText::notLoaded) + name + ". " + reason, tavemark::InfoBar::Message::refusal);
+        infoBar.showMessage(refusalText(name, reason, tavemark::uiIsEnglish()),
+                            tavemark::InfoBar::Message::refusal);
         return;
     }
-    infoBar.showMessage(kind == Kind::scale ? text(SettingsText::scaleLoaded) + processor.getScaleName()
-                                            : text(SettingsText::mappingLoaded) + processor.getKeyboardMappingName(),
+    infoBar.showMessage(kind == Kind::scale
+                            ? text(SettingsText::scaleLoaded) + processor.getScaleName()
+                            : text(SettingsText::mappingLoaded) + processor.getKeyboardMappingName(),
                         tavemark::InfoBar::Message::note);
 }
 

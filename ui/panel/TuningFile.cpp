@@ -8,7 +8,8 @@
 namespace kf::ui
 {
 
-static_assert(TuningFile::kMaxBytes == kf::kMaxScalaTextBytes, "the editor reads what the tuning readers accept");
+static_assert(TuningFile::kMaxBytes == kf::kMaxScalaTextBytes,
+              "the editor reads what the tuning readers accept");
 
 TuningFile TuningFile::read(const juce::File& file)
 {
@@ -68,7 +69,8 @@ TuningFile TuningFile::decode(const void* data, size_t size)
     juce::String latin1;
     latin1.preallocateBytes(size * 2);
     for (size_t i = 0; i < size; ++i)
-        latin1 += juce::String::charToString(static_cast<juce::juce_wchar>(static_cast<unsigned char>(bytes[i])));
+        latin1 +=
+            juce::String::charToString(static_cast<juce::juce_wchar>(static_cast<unsigned char>(bytes[i])));
     result.text = latin1;
     return result;
 }
