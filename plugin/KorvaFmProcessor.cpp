@@ -19,6 +19,18 @@ namespace kf
 namespace
 {
 constexpr int kProgramPollMs = 20; // how soon a program change from the MIDI loads its preset
+
+// The readers' words about a file may quote its bytes; what is not UTF-8 shows as '?'.
+juce::String textOf(const std::string& s)
+{
+    if (juce::CharPointer_UTF8::isValidString(s.data(), static_cast<int>(s.size())))
+        return juce::String::fromUTF8(s.data(), static_cast<int>(s.size()));
+    std::string ascii = s;
+    for (char& c : ascii)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            c = '?';
+    return juce::String(ascii.c_str());
+}
 } // namespace
 
 KorvaFmProcessor::KorvaFmProcessor(EditorFactory editorFactory)
@@ -243,7 +255,7 @@ juce::String KorvaFmProcessor::setTuningTexts(const juce::String& scale, const j
 {
     const TuningLoad load = loadTuning(scale.toStdString(), mapping.toStdString());
     if (!load.ok)
-        return juce::String::fromUTF8(load.error.c_str());
+        return textOf(load.error);
     auto& root = parameters.state;
     const auto keep = [&root](const juce::Identifier& id, const juce::String& value)
     {
@@ -256,7 +268,7 @@ juce::String KorvaFmProcessor::setTuningTexts(const juce::String& scale, const j
     keep(stateprops::scaleFile, scale.isEmpty() ? juce::String() : scaleFile);
     keep(stateprops::mappingText, mapping);
     keep(stateprops::mappingFile, mapping.isEmpty() ? juce::String() : mappingFile);
-    const juce::String description = juce::String::fromUTF8(load.scaleName.c_str()).trim();
+    const juce::String description = textOf(load.scaleName).trim();
     tuningName = scale.isEmpty() ? juce::String() : description.isNotEmpty() ? description : scaleFile;
     mappingName = mapping.isEmpty() ? juce::String() : mappingFile.isNotEmpty() ? mappingFile : "kbm";
     tuningHandOver.publish(load.tuning);

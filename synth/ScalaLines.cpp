@@ -87,7 +87,11 @@ std::string quoteExcerpt(std::string_view line)
         t.remove_suffix(1);
     if (t.size() <= kExcerptChars)
         return "\"" + std::string(t) + "\"";
-    return "\"" + std::string(t.substr(0, kExcerptChars)) + "...\"";
+    // Cut before a character, never inside a UTF-8 sequence (whose later bytes are 10xxxxxx).
+    std::size_t cut = kExcerptChars;
+    while (cut > 0 && (static_cast<unsigned char>(t[cut]) & 0xC0) == 0x80)
+        --cut;
+    return "\"" + std::string(t.substr(0, cut)) + "...\"";
 }
 
 std::string formatNumber(double v)

@@ -320,6 +320,26 @@ TEST(TuningScale, RefusesDamagedOrAbsurdScalesSayingWhy)
         {std::string("d\n1\n2/1\n\0\0\0", 11), "binary"},
         {"d\x01\n1\n2/1\n", "binary"},
         {"d\n1\n2/1\n" + std::string(kf::kMaxScalaTextBytes, ' '), "too large"},
+        // A long pitch line of two-byte characters: the reason quotes its start, whole characters.
+        {"d\n1\nx\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"
+         "\xc3\xa9\xc3\xa9\n",
+         "is not a pitch"},
+    };
+    // Whether a text is whole UTF-8: every lead byte followed by as many 10xxxxxx bytes as it says.
+    const auto wholeUtf8 = [](const std::string& t)
+    {
+        for (size_t i = 0; i < t.size();)
+        {
+            const auto b = static_cast<unsigned char>(t[i]);
+            const size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+            if (n == 0 || i + n > t.size())
+                return false;
+            for (size_t k = 1; k < n; ++k)
+                if ((static_cast<unsigned char>(t[i + k]) & 0xC0) != 0x80)
+                    return false;
+            i += n;
+        }
+        return true;
     };
     for (const Case& c : cases)
     {
@@ -328,6 +348,7 @@ TEST(TuningScale, RefusesDamagedOrAbsurdScalesSayingWhy)
         EXPECT_NE(r.error.find(c.reasonMentions), std::string::npos)
             << "reason \"" << r.error << "\" does not mention \"" << c.reasonMentions << "\"";
         EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
+        EXPECT_TRUE(wholeUtf8(r.error)) << r.error;
         EXPECT_TRUE(r.scale.cents.empty());
     }
 }

@@ -8,7 +8,7 @@
 #include "ui/controls/HeaderMenuButton.h"
 #include "ui/controls/UiLanguage.h"
 #include "ui/panel/HelpTexts.h"
-#include "ui/panel/TuningFile.h"
+#include "plugin/TuningFile.h"
 
 #include <gtest/gtest.h>
 
@@ -275,7 +275,7 @@ TEST_F(SettingsMenuTest, ARefusedFileShowsItsReasonAndChangesNothing)
     const auto stateBefore = e.processor.getParameterState().state.createCopy();
 
     std::string oversize(fiveStepScale);
-    oversize.append(kf::ui::TuningFile::kMaxBytes + 1 - oversize.size(), '\n'); // blank lines past the cap
+    oversize.append(kf::TuningFile::kMaxBytes + 1 - oversize.size(), '\n'); // blank lines past the cap
     const char binary[] = "Binary\0 5\n100\n";
     const struct
     {
@@ -323,15 +323,15 @@ TEST_F(SettingsMenuTest, ARefusedFileShowsItsReasonAndChangesNothing)
 TEST_F(SettingsMenuTest, AScaleOfExactlyTheCapLoads)
 {
     std::string padded(fiveStepScale);
-    padded.insert(0, std::string(kf::ui::TuningFile::kMaxBytes - padded.size() - 1, '!') + "\n");
-    ASSERT_EQ(padded.size(), kf::ui::TuningFile::kMaxBytes);
+    padded.insert(0, std::string(kf::TuningFile::kMaxBytes - padded.size() - 1, '!') + "\n");
+    ASSERT_EQ(padded.size(), kf::TuningFile::kMaxBytes);
     loadThroughMenu(SettingsMenu::loadScaleId, write("padded.scl", padded.data(), padded.size()));
     EXPECT_EQ(e.processor.getScaleName(), "Five equal steps") << infoBar().getDisplayedText();
 }
 
 TEST(TuningFile, TextIsDecodedAsUtf8OrElseLatin1)
 {
-    using kf::ui::TuningFile;
+    using kf::TuningFile;
     const struct
     {
         std::string bytes;

@@ -7,6 +7,7 @@
 #include "formats/FileBytes.h"
 #include "formats/PackFile.h"
 #include "formats/SealedContainer.h"
+#include "plugin/TuningFile.h"
 #include "state/PluginState.h"
 
 #include <iostream>

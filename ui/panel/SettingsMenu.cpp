@@ -3,7 +3,7 @@
 #include "state/InstrumentState.h"
 #include "ui/controls/UiLanguage.h"
 #include "ui/panel/HelpTexts.h"
-#include "ui/panel/TuningFile.h"
+#include "plugin/TuningFile.h"
 
 namespace kf::ui
 {

@@ -1,11 +1,11 @@
-#include "ui/panel/TuningFile.h"
+#include "plugin/TuningFile.h"
 
 #include "synth/ScalaLines.h"
 
 #include <cstring>
 #include <memory>
 
-namespace kf::ui
+namespace kf
 {
 
 static_assert(TuningFile::kMaxBytes == kf::kMaxScalaTextBytes,
@@ -75,4 +75,4 @@ TuningFile TuningFile::decode(const void* data, size_t size)
     return result;
 }
 
-} // namespace kf::ui
+} // namespace kf

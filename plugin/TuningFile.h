@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace kf::ui
+namespace kf
 {
 
 // The text of a .scl or .kbm file the player picked, read for the processor's tuning readers.
@@ -28,4 +28,4 @@ struct TuningFile
     static TuningFile decode(const void* data, size_t size);
 };
 
-} // namespace kf::ui
+} // namespace kf
