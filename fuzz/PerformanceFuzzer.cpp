@@ -4,8 +4,8 @@
 // state restores at sample positions, and the host's block sizes (1 to 4096, changing between
 // blocks).
 //
-// checkPerformance plays it twice, each time on a new instrument: once in the blocks the input
-// chooses and once in blocks of a fixed size. Both are cut at the same moments for what a host
+// checkPerformance plays it twice, each time on an instrument brought back to a new instance's
+// sound and controllers: once in the blocks the input chooses and once in blocks of a fixed size. Both are cut at the same moments for what a host
 // does between blocks (automation, a tuning loaded, a state restored, the message thread taking a
 // program change), as a host that automates sample-accurately cuts its blocks. The instrument
 // promises that the block size changes nothing, so the two outputs must be equal bit for bit;
@@ -184,14 +184,35 @@ void betweenBlocks(kf::KorvaFmProcessor& p, const Performance& perf, size_t& nex
 
 bool cutsBlocks(Kind k) { return k != Kind::Midi && k != Kind::BlockSize; }
 
-// Plays the performance on a new instrument; `fixedBlock` > 0 plays it in blocks of that size,
-// otherwise in the blocks the performance chooses.
-std::vector<float> play(const Performance& perf, int fixedBlock)
+// One processor for every input (building one per input would leave a few runs a second), brought
+// back before each input to a new instance's state, tuning, controllers and counters, so an input
+// plays the same whatever ran before it.
+struct Instrument
 {
-    kf::KorvaFmProcessor p{juce::File()};
-    p.setInstrumentSettings(perf.settings);
-    p.setPlayConfigDetails(0, 2, perf.rate, kMaxBlock);
-    p.prepareToPlay(perf.rate, kMaxBlock);
+    kf::KorvaFmProcessor processor{juce::File()};
+    juce::MemoryBlock newInstanceState;
+
+    Instrument() { processor.getStateInformation(newInstanceState); }
+
+    kf::KorvaFmProcessor& startOver(const Performance& perf)
+    {
+        processor.loadRequestedProgram(); // a request the last input left goes first
+        processor.setStateInformation(newInstanceState.getData(), static_cast<int>(newInstanceState.getSize()));
+        processor.useEqualTemperament();
+        processor.getSynth().restartControllers();
+        processor.getSynth().restartPlacementCounters();
+        processor.setInstrumentSettings(perf.settings);
+        processor.setPlayConfigDetails(0, 2, perf.rate, kMaxBlock);
+        processor.prepareToPlay(perf.rate, kMaxBlock);
+        return processor;
+    }
+};
+
+// Plays the performance; `fixedBlock` > 0 plays it in blocks of that size, otherwise in the blocks
+// the performance chooses.
+std::vector<float> play(Instrument& instrument, const Performance& perf, int fixedBlock)
+{
+    kf::KorvaFmProcessor& p = instrument.startOver(perf);
 
     std::vector<float> out(static_cast<size_t>(perf.length) * 2);
     juce::AudioBuffer<float> buffer(2, kMaxBlock);
@@ -248,9 +269,10 @@ std::vector<float> play(const Performance& perf, int fixedBlock)
 
 void kf::fuzz::checkPerformance(const uint8_t* data, size_t size)
 {
+    static Instrument instrument;
     const Performance perf = decode(data, size);
-    const auto chosen = play(perf, 0);
-    const auto fixed = play(perf, kReferenceBlock);
+    const auto chosen = play(instrument, perf, 0);
+    const auto fixed = play(instrument, perf, kReferenceBlock);
     for (size_t i = 0; i < chosen.size(); ++i)
         if (chosen[i] != fixed[i])
         {

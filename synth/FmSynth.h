@@ -37,6 +37,15 @@ public:
     // Back to the NOTE KORVA counters of a new synthesizer. Loads and prepares keep them (ALT and
     // SCATTER carry on); this is for a harness that plays unrelated inputs on one instance.
     void restartPlacementCounters() { counters = PlacementCounters{}; }
+    // Back to a new synthesizer's controllers too (bend ranges, MPE zones, bank selects) and its
+    // instrument settings, for the same kind of harness.
+    void restartControllers()
+    {
+        omni = MidiControllerState{};
+        perChannel = MidiControllerState{};
+        instrument = InstrumentSettings{};
+        updateExpressions();
+    }
 
     void setSettings(const SynthSettings& s) { settings = s; }
     const SynthSettings& getSettings() const { return settings; }
