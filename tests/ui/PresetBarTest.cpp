@@ -119,7 +119,8 @@ TEST_F(PresetBarWithDouble, DeletingAUserPresetAsksAndYesDeletesNoKeeps)
     source.load(7);
     source.log.clear();
     EXPECT_EQ(visibleParts(bar),
-              juce::StringArray({"presetPrevious", "presetDisplay", "presetNext", "presetSave", "presetDelete"}));
+              juce::StringArray({"presetPrevious", "presetDisplay", "presetNext", "presetSave", "presetDelete",
+                                 "presetSearch", "presetFavourite"}));
 
     click(button(bar, "presetDelete"));
     EXPECT_EQ(bar.getMode(), Mode::confirming);
@@ -131,7 +132,8 @@ TEST_F(PresetBarWithDouble, DeletingAUserPresetAsksAndYesDeletesNoKeeps)
     EXPECT_EQ(bar.getMode(), Mode::browsing);
     EXPECT_TRUE(source.log.empty());
     EXPECT_EQ(visibleParts(bar),
-              juce::StringArray({"presetPrevious", "presetDisplay", "presetNext", "presetSave", "presetDelete"}));
+              juce::StringArray({"presetPrevious", "presetDisplay", "presetNext", "presetSave", "presetDelete",
+                                 "presetSearch", "presetFavourite"}));
 
     click(button(bar, "presetDelete"));
     click(button(bar, "presetConfirm"));
@@ -198,7 +200,8 @@ TEST_F(PresetBarWithDouble, SaveOpensAnEmptyFocusedFieldAndReturnSavesTheTrimmed
     click(button(bar, "presetSave"));
     EXPECT_EQ(bar.getMode(), Mode::naming);
     EXPECT_EQ(visibleParts(bar),
-              juce::StringArray({"presetPrevious", "presetNext", "presetSave", "presetDelete", "presetName"}));
+              juce::StringArray({"presetPrevious", "presetNext", "presetSave", "presetDelete", "presetName",
+                                 "presetSearch", "presetFavourite"}));
     EXPECT_TRUE(field.hasKeyboardFocus(false));
     field.insertTextAtCaret("  Bright Pad  ");
     saveForInspection(renderOnHeader(bar), "naming");

@@ -5,6 +5,8 @@
 #include "ui/presetbar/PresetBar.h"
 #include "ui/theme/TavemarkTheme.h"
 
+#include <set>
+
 namespace kf::sheet
 {
 namespace
@@ -48,6 +50,13 @@ public:
     juce::String groupNameAt(int i) const override { return isFactory(i) ? entries[(size_t) i].group : juce::String(); }
     bool isPack(const juce::String& group) const override { return group == "ROM1A"; }
     bool deletePack(const juce::String&) override { return false; }
+    int listRevision() const override { return 1; }
+    juce::String categoryAt(int i) const override { return isFactory(i) ? groupNameAt(i) : juce::String("PAD"); }
+    std::set<int> favourites{1, 8};
+    bool isFavourite(int i) const override { return favourites.count(i) != 0; }
+    bool setFavourite(int, bool) override { return false; }
+    void holdSound() override {}
+    void returnToHeldSound() override {}
 };
 
 constexpr int barWidth = 504; // as the editor's header places it
