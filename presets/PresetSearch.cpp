@@ -69,6 +69,19 @@ void appendUtf8(std::string& out, char32_t c)
     }
 }
 
+// Capitals of the Greek and Cyrillic alphabets in lower case. The C library's own conversion
+// depends on the process's locale, which a host sets as it likes (often to "C", ASCII only).
+char32_t lowerCase(char32_t c)
+{
+    if ((c >= 0x0391 && c <= 0x03A9 && c != 0x03A2) || (c >= 0x0410 && c <= 0x042F))
+        return c + 0x20;
+    if (c >= 0x0400 && c <= 0x040F)
+        return c + 0x50;
+    if (c == 0x03C2)
+        return 0x03C3; // final sigma as sigma
+    return c;
+}
+
 void appendFolded(std::string& out, const juce::String& text)
 {
     for (auto p = text.getCharPointer(); !p.isEmpty();)
@@ -97,7 +110,7 @@ void appendFolded(std::string& out, const juce::String& text)
             out += plain;
             continue;
         }
-        appendUtf8(out, static_cast<char32_t>(juce::CharacterFunctions::toLowerCase(static_cast<juce::juce_wchar>(c))));
+        appendUtf8(out, lowerCase(c));
     }
 }
 
