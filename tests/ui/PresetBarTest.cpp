@@ -276,33 +276,7 @@ TEST_F(PresetBarWithDouble, AFailedSaveChangesNothingShown)
 // ---------------------------------------------------------------------------------------------
 // The menu
 
-// One line per menu item: "header NAME", "---", "[id] text" with "*" when ticked and the items
-// of a sub-menu indented under it.
-void describe(const juce::PopupMenu& menu, juce::StringArray& lines, const juce::String& indent = {})
-{
-    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
-    {
-        const auto& item = it.getItem();
-        if (item.isSeparator)
-            lines.add(indent + "---");
-        else if (item.isSectionHeader)
-            lines.add(indent + "header " + item.text);
-        else if (item.subMenu != nullptr)
-        {
-            lines.add(indent + "sub " + item.text + (item.isTicked ? " *" : ""));
-            describe(*item.subMenu, lines, indent + "  ");
-        }
-        else
-            lines.add(indent + "[" + juce::String(item.itemID) + "] " + item.text + (item.isTicked ? " *" : ""));
-    }
-}
-
-juce::StringArray describe(const juce::PopupMenu& menu)
-{
-    juce::StringArray lines;
-    describe(menu, lines);
-    return lines;
-}
+juce::StringArray describe(const juce::PopupMenu& menu) { return describeMenu(menu); }
 
 TEST_F(PresetBarWithDouble, MenuGroupsTheFactorySectionAndListsUserPresetsAndFileActions)
 {

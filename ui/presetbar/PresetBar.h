@@ -256,6 +256,9 @@ public:
     void stepSearch(int rows);
     bool isFavouritesOnly() const noexcept { return favouritesOnly; }
     void setFavouritesOnly(bool only);
+    // The component the list of matches is shown in, over its other children; by default the
+    // bar's highest ancestor that draws at the bar's own scale.
+    void setSearchListHost(juce::Component* host) { listHost = host; }
     SearchField& getSearchField() noexcept { return searchField; }
     SearchList& getSearchList() noexcept { return searchList; }
     // The text shown when a search finds nothing, and the field's prompt (English or Japanese).
@@ -310,6 +313,7 @@ private:
     PresetSearch search;
     bool favouritesOnly = false;
     bool glyphsFit = true; // the magnifier and the star fit left of "<"
+    juce::Component::SafePointer<juce::Component> listHost;
     bool tried = false;    // a match was played since the search started
     int lastTried = -1;    // the entry played last while searching
 

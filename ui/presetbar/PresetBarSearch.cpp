@@ -83,9 +83,13 @@ void PresetBar::placeSearchList()
 {
     // The list lies over the panel, under the bar: it goes into the bar's highest ancestor that
     // draws at the bar's own scale (the panel inside a scaled editor, or the window in a test).
-    juce::Component* host = this;
-    while (host->getParentComponent() != nullptr && host->getTransform().isIdentity())
-        host = host->getParentComponent();
+    juce::Component* host = listHost.getComponent();
+    if (host == nullptr || !host->isParentOf(this))
+    {
+        host = this;
+        while (host->getParentComponent() != nullptr && host->getTransform().isIdentity())
+            host = host->getParentComponent();
+    }
     if (searchList.getParentComponent() != host)
         host->addChildComponent(searchList);
 
