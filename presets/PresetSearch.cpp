@@ -17,6 +17,7 @@ struct LatinRange
     const char* plain;
 };
 
+// clang-format off
 constexpr LatinRange latinRanges[] = {
     {0x00C0, 0x00C5, "a"}, {0x00C6, 0x00C6, "ae"}, {0x00C7, 0x00C7, "c"}, {0x00C8, 0x00CB, "e"},
     {0x00CC, 0x00CF, "i"}, {0x00D0, 0x00D0, "d"},  {0x00D1, 0x00D1, "n"}, {0x00D2, 0x00D6, "o"},
@@ -36,6 +37,7 @@ constexpr LatinRange latinRanges[] = {
     {0x1ECC, 0x1EE3, "o"}, {0x1EE4, 0x1EF1, "u"},  {0x1EF2, 0x1EF9, "y"}, {0x0218, 0x0219, "s"},
     {0x021A, 0x021B, "t"},
 };
+// clang-format on
 
 const char* plainLatin(char32_t c)
 {
@@ -114,7 +116,10 @@ void appendFolded(std::string& out, const juce::String& text)
     }
 }
 
-bool separatesWords(char c) { return static_cast<unsigned char>(c) <= ' ' || c == 0x7F; }
+bool separatesWords(char c)
+{
+    return static_cast<unsigned char>(c) <= ' ' || c == 0x7F;
+}
 
 } // namespace
 

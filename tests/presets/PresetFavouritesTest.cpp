@@ -38,8 +38,8 @@ protected:
         TempFolderTest::SetUp();
         presetFolder = dir.getChildFile("Presets");
         ASSERT_TRUE(presetFolder.createDirectory());
-        put("Alpha Bank.kvfm", packBytes({{"Alpha One", "SYX", {}, {}}, {"Alpha Two", "SYX", {{"tone", 70.0f}}, {}}},
-                                         true));
+        put("Alpha Bank.kvfm",
+            packBytes({{"Alpha One", "SYX", {}, {}}, {"Alpha Two", "SYX", {{"tone", 70.0f}}, {}}}, true));
         put("Beta Bank.kvfm", packBytes({{"Beta One", "SYX", {}, {}}}, true));
         put("Warm.kvfm", packBytes({{"Warm Pad", "PAD", {{"type", 3.0f}}, {}}}, false));
         put("Cold.kvfm", packBytes({{"Cold Pad", "PAD", {{"type", 3.0f}, {"tone", 20.0f}}, {}}}, false));
@@ -69,11 +69,17 @@ protected:
         return refs;
     }
 
-    bool star(kf::PresetLibrary& lib, const char* ref, bool on = true) { return lib.setFavourite(lib.findRef(ref), on); }
+    bool star(kf::PresetLibrary& lib, const char* ref, bool on = true)
+    {
+        return lib.setFavourite(lib.findRef(ref), on);
+    }
 
     juce::File favouritesFile() const { return presetFolder.getChildFile(PresetFavourites::fileName); }
 
-    juce::RangedAudioParameter& param(const char* id) { return *processor.getParameterState().getParameter(id); }
+    juce::RangedAudioParameter& param(const char* id)
+    {
+        return *processor.getParameterState().getParameter(id);
+    }
     float plain(const char* id) { return param(id).convertFrom0to1(param(id).getValue()); }
     void setPlain(const char* id, float v) { param(id).setValueNotifyingHost(param(id).convertTo0to1(v)); }
 
@@ -118,7 +124,8 @@ TEST_F(Favourites, StarsFollowRenamedFilesAndOutliveDeletedOnes)
 
     // Renamed outside the program: a pack (which also moves it after Beta in the list) and a
     // user preset's file.
-    ASSERT_TRUE(presetFolder.getChildFile("Alpha Bank.kvfm").moveFileTo(presetFolder.getChildFile("Zeta.kvfm")));
+    ASSERT_TRUE(
+        presetFolder.getChildFile("Alpha Bank.kvfm").moveFileTo(presetFolder.getChildFile("Zeta.kvfm")));
     ASSERT_TRUE(presetFolder.getChildFile("Warm.kvfm").moveFileTo(presetFolder.getChildFile("Renamed.kvfm")));
     lib->reload();
     EXPECT_EQ(starred(*lib), (Refs{"P:Beta Bank.kvfm#0", "P:Zeta.kvfm#1", "U:Renamed.kvfm"}));
@@ -157,11 +164,11 @@ TEST_F(Favourites, ADamagedFileIsIgnoredKeptAsideAndRecreated)
 {
     const std::string bad[] = {
         "not our file at all\n",
-        "KORVA FM favourites 9\nU\tWarm Pad\n",              // a later format
+        "KORVA FM favourites 9\nU\tWarm Pad\n",               // a later format
         "KORVA FM favourites 1\nU\tWarm Pad\nX\tsomething\n", // a kind we do not know
         "KORVA FM favourites 1\nS\tAlpha Two\tnothex\n",      // a fingerprint that is none
         std::string("KORVA FM favourites 1\nU\tWarm\0Pad\n", 33),
-        "KORVA FM favourites 1\nU\tWarm \xff\xfe Pad\n",      // not UTF-8
+        "KORVA FM favourites 1\nU\tWarm \xff\xfe Pad\n", // not UTF-8
         "",
     };
     for (const auto& content : bad)

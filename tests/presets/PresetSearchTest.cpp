@@ -1,9 +1,9 @@
 // Finding presets by typing: the folding of text, the words of a query, and searches over the
 // real library with factory presets, a pack and user presets in a folder of the test's own.
+#include "presets/PresetSearch.h"
 #include "formats/PackFile.h"
 #include "plugin/KorvaFmProcessor.h"
 #include "presets/PresetLibrary.h"
-#include "presets/PresetSearch.h"
 
 #include "support/ToolProcess.h"
 
@@ -22,8 +22,7 @@ std::vector<uint8_t> packBytes(std::vector<kf::PresetData> presets, bool isPack)
 }
 
 // u8 literals are char8_t from C++20 on and plain char before.
-template <typename C>
-juce::String utf8(const C* text)
+template <typename C> juce::String utf8(const C* text)
 {
     return juce::String::fromUTF8(reinterpret_cast<const char*>(text));
 }
@@ -39,10 +38,10 @@ TEST(PresetSearchFolding, CaseAccentsWidthAndKanaAreIgnored)
         {u8"Éclair à la crème", "eclair a la creme"},
         {u8"Straße", "strasse"},
         {u8"Cœur Æther Øre Łódź", "coeur aether ore lodz"},
-        {u8"Cafe\u0301", "cafe"},                 // e and a combining acute accent
-        {u8"Ｂｅｌｌ１", "bell1"},                   // full-width letters and digits
-        {u8"ベル", u8"べる"},                        // katakana as hiragana
-        {u8"ΣΟΦΙΑ", u8"σοφια"},                     // other scripts in lower case
+        {u8"Cafe\u0301", "cafe"},  // e and a combining acute accent
+        {u8"Ｂｅｌｌ１", "bell1"}, // full-width letters and digits
+        {u8"ベル", u8"べる"},      // katakana as hiragana
+        {u8"ΣΟΦΙΑ", u8"σοφια"},    // other scripts in lower case
         {"E.PIANO #3 (v2)", "e.piano #3 (v2)"},
     };
     for (const auto& c : cases)
@@ -66,8 +65,8 @@ protected:
         presetFolder = dir.getChildFile("Presets");
         ASSERT_TRUE(presetFolder.createDirectory());
         // A factory of three, a pack "Vintage Keys" of three, two user presets.
-        factory = packBytes({{"INIT", "", {}, {}}, {"Glass Bell", "BELL", {}, {}}, {"Deep Sub", "BASS", {}, {}}},
-                            true);
+        factory = packBytes(
+            {{"INIT", "", {}, {}}, {"Glass Bell", "BELL", {}, {}}, {"Deep Sub", "BASS", {}, {}}}, true);
         put("Vintage Keys.kvfm", packBytes({{utf8(u8"Brass Élan"), "SYX", {}, {}},
                                             {"Strings", "SYX", {}, {}},
                                             {"Bell Tower", "SYX", {}, {}}},
@@ -111,15 +110,15 @@ TEST_F(PresetSearchOverLibrary, EveryWordMustMatchTheNameCategoryOrPackOfOneEntr
         const char* query;
         Refs refs;
     } cases[] = {
-        {"bell", {"F:1", "P:Vintage Keys.kvfm#2", "U:Other.kvfm"}},     // names and a category
-        {"BASS", {"F:2"}},                                               // a category (not in "Brass")
-        {"elan", {"P:Vintage Keys.kvfm#0"}},                             // accent ignored
+        {"bell", {"F:1", "P:Vintage Keys.kvfm#2", "U:Other.kvfm"}}, // names and a category
+        {"BASS", {"F:2"}},                                          // a category (not in "Brass")
+        {"elan", {"P:Vintage Keys.kvfm#0"}},                        // accent ignored
         {"vintage", {"P:Vintage Keys.kvfm#0", "P:Vintage Keys.kvfm#1", "P:Vintage Keys.kvfm#2"}}, // pack name
-        {"keys str", {"P:Vintage Keys.kvfm#1"}},                         // every word, in any field
-        {"pad bright", {"U:Mine.kvfm"}},                                 // any order
-        {u8"べる", {"U:Other.kvfm"}},                                   // hiragana finds katakana
-        {"bright strings", {}},                                         // words of two entries
-        {"padbell", {}},                                                // not across two fields
+        {"keys str", {"P:Vintage Keys.kvfm#1"}}, // every word, in any field
+        {"pad bright", {"U:Mine.kvfm"}},         // any order
+        {u8"べる", {"U:Other.kvfm"}},            // hiragana finds katakana
+        {"bright strings", {}},                  // words of two entries
+        {"padbell", {}},                         // not across two fields
         {"zzz", {}},
     };
     for (const auto& c : cases)

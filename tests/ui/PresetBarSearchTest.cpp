@@ -49,7 +49,10 @@ protected:
 
     kf::PresetLibrary& library() { return processor->getPresets(); }
     int indexOf(const char* ref) { return library().findRef(ref); }
-    juce::RangedAudioParameter& param(const char* id) { return *processor->getParameterState().getParameter(id); }
+    juce::RangedAudioParameter& param(const char* id)
+    {
+        return *processor->getParameterState().getParameter(id);
+    }
     float plain(const char* id) { return param(id).convertFrom0to1(param(id).getValue()); }
     void setPlain(const char* id, float v) { param(id).setValueNotifyingHost(param(id).convertTo0to1(v)); }
 
@@ -65,7 +68,7 @@ protected:
     {
         const auto& list = bar->getSearchList();
         const int row = list.getSelectedRow();
-        return row < 0 ? juce::String() : library().entryAt(list.getResults()[(size_t) row]).ref;
+        return row < 0 ? juce::String() : library().entryAt(list.getResults()[(size_t)row]).ref;
     }
 
     // The Mine preset playing with its TONE turned: a sound the search must be able to return to.
@@ -259,7 +262,8 @@ TEST_F(PresetBarSearch, TheStarMarksFavouritesThatHeadTheMenuAndFilterTheSearch)
     EXPECT_EQ(listed(), Refs{"P:Zephyr.kvfm#1"});
     type(bar->getSearchField(), "yr lead");
     EXPECT_TRUE(listed().empty());
-    EXPECT_EQ(bar->getSearchList().getEmptyText(), PresetBar::noMatchText(true, true, tavemark::uiIsEnglish()));
+    EXPECT_EQ(bar->getSearchList().getEmptyText(),
+              PresetBar::noMatchText(true, true, tavemark::uiIsEnglish()));
     click(star);
     EXPECT_EQ(listed(), Refs{"P:Zephyr.kvfm#0"});
     press(bar->getSearchField(), juce::KeyPress::escapeKey);

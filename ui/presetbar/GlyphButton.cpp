@@ -39,8 +39,8 @@ void PresetBar::GlyphButton::paintButton(juce::Graphics& g, bool highlighted, bo
     g.setColour(presetbarcolours::hairline.withAlpha(highlighted ? 0.9f : 0.55f));
     g.drawHorizontalLine(static_cast<int>(h - 1.0f), 4.0f, w - 4.0f);
 
-    const auto mark = !enabled ? TavemarkTheme::idleGrey.withAlpha(0.5f)
-                      : down   ? TavemarkTheme::accentBlue
+    const auto mark = !enabled      ? TavemarkTheme::idleGrey.withAlpha(0.5f)
+                      : down        ? TavemarkTheme::accentBlue
                       : highlighted ? TavemarkTheme::menuText
                                     : TavemarkTheme::idleGrey;
     const float cx = w * 0.5f, cy = h * 0.5f;
@@ -65,11 +65,13 @@ void PresetBar::GlyphButton::paintButton(juce::Graphics& g, bool highlighted, bo
     {
         g.setColour(presetbarcolours::warning);
         g.fillPath(star);
-        g.strokePath(star, juce::PathStrokeType(1.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.strokePath(star,
+                     juce::PathStrokeType(1.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
         return;
     }
     g.setColour(mark);
-    g.strokePath(star, juce::PathStrokeType(1.3f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.strokePath(star,
+                 juce::PathStrokeType(1.3f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
 } // namespace tavemark

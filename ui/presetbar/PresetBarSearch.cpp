@@ -11,8 +11,7 @@ namespace
 {
 
 // u8 literals are char8_t from C++20 on and plain char before.
-template <typename C>
-juce::String utf8(const C* text)
+template <typename C> juce::String utf8(const C* text)
 {
     return juce::String::fromUTF8(reinterpret_cast<const char*>(text));
 }
@@ -93,8 +92,8 @@ void PresetBar::placeSearchList()
     if (searchList.getParentComponent() != host)
         host->addChildComponent(searchList);
 
-    const juce::Rectangle<int> below(display.getX(), display.getBottom() + 2, deleteButton.getRight() - display.getX(),
-                                     searchList.preferredHeight());
+    const juce::Rectangle<int> below(display.getX(), display.getBottom() + 2,
+                                     deleteButton.getRight() - display.getX(), searchList.preferredHeight());
     auto area = host == this ? below : host->getLocalArea(this, below);
     if (host != this && area.getBottom() > host->getHeight())
         area.setBottom(std::max(host->getHeight(), area.getY() + SearchList::rowHeight + 2));

@@ -23,11 +23,11 @@ PresetBar::SearchField::SearchField() : juce::TextEditor("presetSearchField") {}
 bool PresetBar::SearchField::keyPressed(const juce::KeyPress& key)
 {
     const int code = key.getKeyCode();
-    const int rows = code == juce::KeyPress::upKey       ? -1
-                     : code == juce::KeyPress::downKey   ? 1
-                     : code == juce::KeyPress::pageUpKey ? -SearchList::maxRows
+    const int rows = code == juce::KeyPress::upKey         ? -1
+                     : code == juce::KeyPress::downKey     ? 1
+                     : code == juce::KeyPress::pageUpKey   ? -SearchList::maxRows
                      : code == juce::KeyPress::pageDownKey ? SearchList::maxRows
-                                                          : 0;
+                                                           : 0;
     if (rows != 0 && !key.getModifiers().isAnyModifierKeyDown())
     {
         if (onStep)
@@ -107,7 +107,8 @@ void PresetBar::SearchList::paint(juce::Graphics& g)
     {
         g.setColour(TavemarkTheme::textMuted);
         g.setFont(TavemarkTheme::sansFont(12.5f));
-        g.drawText(emptyText, bounds.reduced(12, 1).withHeight(rowHeight), juce::Justification::centredLeft, true);
+        g.drawText(emptyText, bounds.reduced(12, 1).withHeight(rowHeight), juce::Justification::centredLeft,
+                   true);
         return;
     }
 
@@ -131,8 +132,9 @@ void PresetBar::SearchList::paint(juce::Graphics& g)
 
         g.setColour(accent);
         g.setFont(TavemarkTheme::monoBoldFont(12.0f));
-        g.drawText(LcdDisplay::badgeText(index, factoryCount), area.withX(area.getX() + 4).withWidth(badgeWidth),
-                   juce::Justification::centredLeft, false);
+        g.drawText(LcdDisplay::badgeText(index, factoryCount),
+                   area.withX(area.getX() + 4).withWidth(badgeWidth), juce::Justification::centredLeft,
+                   false);
 
         auto rest = area.withTrimmedLeft(badgeWidth + 10);
         if (source.isFavourite(index))
