@@ -136,6 +136,12 @@ TEST_F(PresetBarSearch, TypingOnTheDisplayFindsMatchesOfEveryKindAndTheKeysTryKe
     EXPECT_EQ(bar->getMode(), Mode::browsing);
     EXPECT_FALSE(bar->getSearchList().isShowing());
     expectModifiedMine();
+    // The display has the keys again: typing starts a new search, empty of the old text.
+    EXPECT_TRUE(display(*bar).hasKeyboardFocus(false));
+    type(display(*bar), "q");
+    EXPECT_EQ(bar->getMode(), Mode::searching);
+    EXPECT_EQ(field.getText(), "q");
+    press(field, juce::KeyPress::escapeKey);
 
     // Return keeps the match tried last.
     click(button(*bar, "presetSearch"));

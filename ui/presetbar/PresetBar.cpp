@@ -102,8 +102,20 @@ PresetBar::PresetBar(PresetSource& sourceIn) : source(sourceIn)
     searchField.setColour(juce::CaretComponent::caretColourId, TavemarkTheme::menuText);
     searchField.setTextToShowWhenEmpty(searchPrompt(uiIsEnglish()), TavemarkTheme::textMuted);
     searchField.onTextChange = [this] { updateResults(); };
-    searchField.onReturnKey = [this] { acceptSearch(); };
-    searchField.onEscapeKey = [this] { cancelSearch(); };
+    // Closed from the keyboard, the search hands the focus back to the display, so that typing
+    // again starts a new search.
+    searchField.onReturnKey = [this]
+    {
+        acceptSearch();
+        if (mode == Mode::browsing && display.isShowing())
+            display.grabKeyboardFocus();
+    };
+    searchField.onEscapeKey = [this]
+    {
+        cancelSearch();
+        if (display.isShowing())
+            display.grabKeyboardFocus();
+    };
     searchField.onStep = [this](int rows) { stepSearch(rows); };
     // As with the name field: a loss of focus arrives later, and counts only if it still holds.
     searchField.onFocusLost = [this]
