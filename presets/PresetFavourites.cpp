@@ -4,6 +4,7 @@
 #include "formats/Platform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -22,32 +23,61 @@ const juce::String soundKind = "S";
 
 juce::String escaped(const juce::String& text)
 {
+    if (!text.containsAnyOf("\\\t\n\r"))
+        return text;
     return text.replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n").replace("\r", "\\r");
 }
 
-// 64-bit FNV-1a over the UTF-8 bytes of the text.
-void hashInto(juce::uint64& h, const juce::String& text)
+// 64-bit FNV-1a, field by field; a field ends with a byte no UTF-8 text holds, so "ab" + "c"
+// differs from "a" + "bc".
+struct Fingerprint
 {
-    for (auto* p = text.toRawUTF8(); *p != 0; ++p)
+    juce::uint64 h = 0xcbf29ce484222325ull;
+
+    void byte(unsigned char b)
     {
-        h ^= static_cast<unsigned char>(*p);
+        h ^= b;
         h *= 0x100000001b3ull;
     }
-    h ^= 0xff; // ends the field, so "ab"+"c" differs from "a"+"bc"
-    h *= 0x100000001b3ull;
-}
+    void endField() { byte(0xff); }
+    void text(const juce::String& t, bool upperCase = false)
+    {
+        for (auto* p = t.toRawUTF8(); *p != 0; ++p)
+        {
+            auto c = static_cast<unsigned char>(*p);
+            if (upperCase && c >= 'a' && c <= 'z')
+                c = static_cast<unsigned char>(c - ('a' - 'A'));
+            byte(c);
+        }
+        endField();
+    }
+    void number(float value)
+    {
+        // In steps of 1/10000: no parameter has finer ones, and a value read back from a file
+        // lands on the same step.
+        auto v = static_cast<juce::uint64>(std::llround(static_cast<double>(value) * 10000.0));
+        for (int i = 0; i < 8; ++i, v >>= 8)
+            byte(static_cast<unsigned char>(v & 0xff));
+        endField();
+    }
+};
 
 juce::String fingerprint(const PresetData& preset)
 {
-    juce::uint64 h = 0xcbf29ce484222325ull;
-    hashInto(h, preset.category);
-    hashInto(h, preset.voice.toUpperCase());
+    Fingerprint f;
+    f.text(preset.category);
+    f.text(preset.voice, true);                   // the voice's hex digits in either case
     for (const auto& [id, value] : preset.params) // a std::map: in the order of the ids
     {
-        hashInto(h, id);
-        hashInto(h, juce::String(value, 4)); // four decimals: no parameter has finer steps
+        f.text(id);
+        f.number(value);
     }
-    return juce::String::toHexString(static_cast<juce::int64>(h)).paddedLeft('0', 16);
+    static const char* digits = "0123456789abcdef";
+    char hex[17];
+    for (int i = 0; i < 16; ++i)
+        hex[i] = digits[(f.h >> (60 - 4 * i)) & 0xf];
+    hex[16] = 0;
+    return juce::String(hex);
 }
 
 // A line as it should be: a known kind with the number of fields it needs, nothing empty.

@@ -159,11 +159,8 @@ void PresetLibrary::reload()
     }
 
     ++revision;
-    favouriteKeys.clear();
-    favouriteKeys.reserve(entries.size());
-    for (const auto& entry : entries)
-        favouriteKeys.push_back(PresetFavourites::keyOf(entry.preset, entry.ref.startsWith(kUserPrefix)));
-    favourites.read(); // another instance of the plug-in may have changed the stars
+    favouriteKeys.clear(); // made again when there are stars to look for
+    favourites.read();     // another instance of the plug-in may have changed the stars
     markFavourites();
 }
 
@@ -503,11 +500,23 @@ juce::String PresetLibrary::categoryAt(int index) const
     return index >= 0 && index < size() ? entryAt(index).preset.category : juce::String();
 }
 
+juce::String PresetLibrary::favouriteKeyOf(const PresetEntry& entry)
+{
+    return PresetFavourites::keyOf(entry.preset, entry.ref.startsWith(kUserPrefix));
+}
+
 void PresetLibrary::markFavourites()
 {
     favouriteFlags.assign(entries.size(), false);
     if (favourites.count() == 0)
-        return;
+        return; // the keys of a large list are not worth making for no star at all
+    if (favouriteKeys.size() != entries.size())
+    {
+        favouriteKeys.clear();
+        favouriteKeys.reserve(entries.size());
+        for (const auto& entry : entries)
+            favouriteKeys.push_back(favouriteKeyOf(entry));
+    }
     for (size_t i = 0; i < entries.size(); ++i)
         favouriteFlags[i] = favourites.contains(favouriteKeys[i]);
 }
@@ -521,7 +530,7 @@ bool PresetLibrary::setFavourite(int index, bool favourite)
 {
     if (index < 0 || index >= size())
         return false;
-    const bool kept = favourites.set(favouriteKeys[static_cast<size_t>(index)], favourite);
+    const bool kept = favourites.set(favouriteKeyOf(entryAt(index)), favourite);
     markFavourites();
     if (kept)
         notifyChange();

@@ -101,6 +101,7 @@ private:
     void notifyChange();
     static juce::String computeGroupName(const PresetEntry& entry);
     void markFavourites();
+    static juce::String favouriteKeyOf(const PresetEntry& entry);
 
     juce::AudioProcessorValueTreeState& parameters;
     ApplyValues applyValues;
@@ -116,7 +117,7 @@ private:
     int revision = 0;
 
     PresetFavourites favourites;
-    std::vector<juce::String> favouriteKeys;     // PresetFavourites::keyOf every entry
+    std::vector<juce::String> favouriteKeys;     // PresetFavourites::keyOf every entry, once needed
     std::vector<bool> favouriteFlags;            // whether each entry is starred
 
     // The sound holdSound remembered: the preset as it was playing, and which preset it was.

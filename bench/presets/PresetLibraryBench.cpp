@@ -94,6 +94,19 @@ void IsModified(benchmark::State& state)
         benchmark::DoNotOptimize(library.isModified());
 }
 
+// The same with one preset starred: every rebuild then also makes the favourite key of every
+// entry to find the stars again.
+void Reload500PacksWithAStar(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juceRuntime;
+    kf::KorvaFmProcessor processor(largeFolder());
+    auto& library = processor.getPresets();
+    library.setFavourite(library.size() / 2, true);
+    for (auto _ : state)
+        library.reload();
+    library.getFavourites().getFile().deleteFile(); // the other benchmarks run without stars
+}
+
 // Folding the names, categories and pack names of every entry: what the first keystroke after
 // a rebuild of the list costs on top of the search.
 void BuildSearchKeys(benchmark::State& state)
@@ -127,6 +140,7 @@ void SearchOneKeystroke(benchmark::State& state)
 }
 
 BENCHMARK(Reload500Packs)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(Reload500PacksWithAStar)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(LoadOnePreset)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(IsModified)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BuildSearchKeys)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
