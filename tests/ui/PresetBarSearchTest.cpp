@@ -282,6 +282,30 @@ TEST_F(PresetBarSearch, TheStarMarksFavouritesThatHeadTheMenuAndFilterTheSearch)
     EXPECT_FALSE(library().isFavourite(indexOf("P:Zephyr.kvfm#1")));
 }
 
+TEST_F(PresetBarSearch, ALongListScrollsToFollowTheSelection)
+{
+    bar->setSize(504, 44);
+    bar->startSearch("e"); // most of the factory presets
+    auto& list = bar->getSearchList();
+    auto& field = bar->getSearchField();
+    ASSERT_GT(list.getResults().size(), 20u);
+    const int rows = PresetBar::SearchList::maxRows;
+    ASSERT_EQ(list.getHeight(), 2 + rows * PresetBar::SearchList::rowHeight);
+
+    for (int i = 0; i < rows + 2; ++i)
+        press(field, juce::KeyPress::downKey);
+    EXPECT_EQ(list.getSelectedRow(), rows + 1);
+    EXPECT_EQ(list.getFirstShownRow(), 2); // the selection on the last row shown
+    EXPECT_EQ(library().currentIndex(), list.getResults()[size_t(rows + 1)]);
+
+    press(field, juce::KeyPress::pageUpKey);
+    EXPECT_EQ(list.getSelectedRow(), 1);
+    EXPECT_EQ(list.getFirstShownRow(), 1);
+    press(field, juce::KeyPress::pageUpKey);
+    EXPECT_EQ(list.getSelectedRow(), 0);                                          // and no further
+    EXPECT_EQ(list.rowAt({10, 1 + rows * PresetBar::SearchList::rowHeight}), -1); // below the last row
+}
+
 TEST_F(PresetBarSearch, TheBarNamesItsPartsForTheHelpAndHidesThemWhereThereIsNoRoom)
 {
     bar->setSize(504, 44);
