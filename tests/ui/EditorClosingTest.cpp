@@ -47,6 +47,13 @@ TEST(EditorClosing, WithAMenuATextFieldOrAFileDialogOpen)
          [](OpenEditor& e)
          { dynamic_cast<juce::Button&>(*e.panel().getPresetBar().findChildWithID("presetSave")).triggerClick(); },
          [](OpenEditor& e) { return e.panel().getPresetBar().getMode() == tavemark::PresetBar::Mode::naming; }},
+        {"the preset search with its list of matches",
+         [](OpenEditor& e) { e.panel().getPresetBar().startSearch("bell"); },
+         [](OpenEditor& e)
+         {
+             auto& bar = e.panel().getPresetBar();
+             return bar.getMode() == tavemark::PresetBar::Mode::searching && bar.getSearchList().isShowing();
+         }},
         {"the import dialog",
          [](OpenEditor& e) { e.panel().getPresetBar().chooseImportFile(); },
          [](OpenEditor&) { return juce::Desktop::getInstance().getNumComponents() > 1 || modalCount() > 0; }},

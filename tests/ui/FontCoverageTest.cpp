@@ -2,6 +2,7 @@
 // as a box. The embedded files' character maps are read directly, so the check does not depend
 // on which fonts the system has installed.
 #include "ui/panel/HelpTexts.h"
+#include "ui/presetbar/PresetBar.h"
 #include "ui/theme/TavemarkTheme.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,14 @@ juce::StringArray japaneseTexts()
     texts.add(kf::ui::motionPrompt(false));
     for (int i = 0; i < kf::ui::kNumSettingsTexts; ++i)
         texts.add(kf::ui::settingsText(static_cast<kf::ui::SettingsText>(i), false));
+    // The preset bar's own parts and its search: help, prompt and what it says on no match.
+    for (const char* id : {"preset-search", "preset-favourite", "preset-favourites-only", "preset-search-field",
+                           "preset-search-results"})
+        texts.add(kf::ui::helpText(id, false));
+    texts.add(tavemark::PresetBar::searchPrompt(false));
+    for (const bool favourites : {false, true})
+        for (const bool words : {false, true})
+            texts.add(tavemark::PresetBar::noMatchText(favourites, words, false));
     return texts;
 }
 
@@ -120,6 +129,14 @@ juce::StringArray englishTexts()
     texts.add(kf::ui::motionPrompt(true));
     for (int i = 0; i < kf::ui::kNumSettingsTexts; ++i)
         texts.add(kf::ui::settingsText(static_cast<kf::ui::SettingsText>(i), true));
+    // The preset bar's own parts and its search: help, prompt and what it says on no match.
+    for (const char* id : {"preset-search", "preset-favourite", "preset-favourites-only", "preset-search-field",
+                           "preset-search-results"})
+        texts.add(kf::ui::helpText(id, true));
+    texts.add(tavemark::PresetBar::searchPrompt(true));
+    for (const bool favourites : {false, true})
+        for (const bool words : {false, true})
+            texts.add(tavemark::PresetBar::noMatchText(favourites, words, true));
     return texts;
 }
 

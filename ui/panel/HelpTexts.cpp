@@ -160,6 +160,39 @@ const std::array<Row, 61>& table()
     return rows;
 }
 
+// The preset bar's own parts, which the table of controls does not list: the bar names them by
+// these ids (tavemark::PresetBar::helpIdAt).
+struct PartRow
+{
+    const char* id;
+    const char* english;
+    const char* japanese;
+};
+
+template <typename E, typename J>
+PartRow partRow(const char* id, const E* english, const J* japanese)
+{
+    return {id, reinterpret_cast<const char*>(english), reinterpret_cast<const char*>(japanese)};
+}
+
+const std::array<PartRow, 5>& presetBarParts()
+{
+    static const std::array<PartRow, 5> rows{{
+    partRow("preset-search", "Search every preset by name, category or pack. Typing on the name starts it too",
+            u8"名前・カテゴリー・パック名で全プリセットを探します。名前の上で文字を打っても始まります"),
+    partRow("preset-favourite", "Marks the preset playing as a favourite. Favourites head the list",
+            u8"今のプリセットをお気に入りにします。お気に入りは一覧の先頭に出ます"),
+    partRow("preset-favourites-only", "Shows only the favourites among the matches",
+            u8"一致したもののうち、お気に入りだけを出します"),
+    partRow("preset-search-field",
+            "Type words of a name, category or pack. Up / down try the matches, Return keeps one, Escape goes back",
+            u8"名前・カテゴリー・パックの言葉を入れます。上下で試し、Return で決め、Escape で元に戻ります"),
+    partRow("preset-search-results", "Click a preset to keep it. Up / down in the field try them one by one",
+            u8"押したプリセットに決めます。入力欄で上下を押すと 1 つずつ試せます"),
+    }};
+    return rows;
+}
+
 } // namespace
 
 juce::String helpText(Ctl key, bool english)
@@ -174,7 +207,12 @@ juce::String helpText(Ctl key, bool english)
 juce::String helpText(const juce::String& id, bool english)
 {
     const auto* c = layout::find(id);
-    return c != nullptr ? helpText(c->key, english) : juce::String();
+    if (c != nullptr)
+        return helpText(c->key, english);
+    for (const auto& r : presetBarParts())
+        if (id == r.id)
+            return juce::String::fromUTF8(english ? r.english : r.japanese);
+    return {};
 }
 
 juce::String defaultHelpText(bool english)

@@ -12,7 +12,9 @@ namespace kf::ui
 
 // The help text of a control, or an empty text for one without.
 juce::String helpText(layout::Ctl key, bool english);
-// The same by component id (an id outside the table has none).
+// The same by component id; also the ids the preset bar gives its own parts ("preset-search",
+// "preset-favourite", "preset-favourites-only", "preset-search-field", "preset-search-results").
+// Any other id has none.
 juce::String helpText(const juce::String& id, bool english);
 
 // Shown when the mouse is over nothing that has a text.

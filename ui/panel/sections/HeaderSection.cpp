@@ -19,6 +19,8 @@ HeaderSection::HeaderSection(KorvaFmPanel& p) : PanelSection(p, layout::Section:
 {
     using tavemark::uiIsEnglish;
     presetBar = &adopt(Ctl::presetBar, std::make_unique<tavemark::PresetBar>(p.getProcessor().getPresets()));
+    // The search's list of matches lies over the panel, which also gives it its hover help.
+    presetBar->setSearchListHost(&p);
     infoBar = &adopt(Ctl::infoBar, std::make_unique<tavemark::InfoBar>(
                                        [](const juce::String& id) { return helpText(id, uiIsEnglish()); },
                                        [] { return defaultHelpText(uiIsEnglish()); }, [] { return juce::String(); }));
