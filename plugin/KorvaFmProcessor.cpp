@@ -37,7 +37,10 @@ KorvaFmProcessor::KorvaFmProcessor(const juce::File& userPresetFolder, EditorFac
     parameters.state.addListener(this);
 }
 
-KorvaFmProcessor::~KorvaFmProcessor() { parameters.state.removeListener(this); }
+KorvaFmProcessor::~KorvaFmProcessor()
+{
+    parameters.state.removeListener(this);
+}
 
 const juce::String KorvaFmProcessor::getProgramName(int)
 {
@@ -57,13 +60,15 @@ juce::AudioProcessorEditor* KorvaFmProcessor::createEditor()
 
 bool KorvaFmProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 {
-    return layouts.getMainInputChannels() == 0 && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+    return layouts.getMainInputChannels() == 0 &&
+           layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
 }
 
 void KorvaFmProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     synth.prepare(sampleRate);
     synth.resetVoices();
+    liveMidi.discard();
     echo.prepare(sampleRate);
     output.prepare(sampleRate);
     const int n = std::max(maximumExpectedSamplesPerBlock, 1);
@@ -102,9 +107,12 @@ void KorvaFmProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Midi
     const VoiceParams* voice = importedVoice.refresh(blockVoice, blockVoiceValid);
     synth.setSettings(buildSynthSettings(raw.data(), hostBpm, voice));
 
+    // Every event, the host's and the live ones, takes this one road into the synthesizer.
+    const auto playEvent = [&](const juce::uint8* data, int size) { synth.handleMidiEvent(data, size); };
+    liveMidi.drain(playEvent);
     splitBlockAtEvents(
         midi, numSamples, [&](int start, int count) { synth.renderRange(out, start, count, send); },
-        [&](const juce::uint8* data, int size) { synth.handleMidiEvent(data, size); });
+        playEvent);
 
     echo.process(send, out, numSamples);
 
@@ -174,7 +182,8 @@ void KorvaFmProcessor::dropImportedVoice()
 
 void KorvaFmProcessor::loadPresetSound(const PresetData& preset)
 {
-    applyPresetSound(parameters, [this](const ParameterValues& values) { applyValues(values); }, preset);
+    applyPresetSound(
+        parameters, [this](const ParameterValues& values) { applyValues(values); }, preset);
 }
 
 void KorvaFmProcessor::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property)

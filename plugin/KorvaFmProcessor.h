@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/EditorSnapshot.h"
+#include "plugin/LiveMidiInput.h"
 #include "presets/PresetLibrary.h"
 #include "state/Parameters.h"
 #include "state/StateProperties.h"
@@ -77,6 +78,10 @@ public:
     float getMeterDb() const noexcept { return output.getMeterDb(); }
     bool hasImportedVoice() const noexcept { return importedVoice.hasVoice(); }
 
+    // MIDI played on the message thread (the Standalone's keyboard strip): the next block plays
+    // what is queued here before the host's events, through the same path.
+    LiveMidiInput& getLiveMidi() noexcept { return liveMidi; }
+
     // Reads "syxVoice" from the state tree and publishes it to the audio thread (or clears it).
     void decodeImportedVoice();
 
@@ -104,12 +109,13 @@ private:
     std::array<std::atomic<float>*, params::count> rawValues{};
     FmSynth synth;
     ImportedVoice importedVoice;
-    VoiceParams blockVoice;      // the audio thread's copy of the imported voice
+    VoiceParams blockVoice; // the audio thread's copy of the imported voice
     bool blockVoiceValid = false;
-    VoiceParams editorVoice;     // the message thread's copy of it, for the editor's snapshot
+    VoiceParams editorVoice; // the message thread's copy of it, for the editor's snapshot
     bool editorVoiceValid = false;
     SpaceEcho echo;
     OutputStage output;
+    LiveMidiInput liveMidi;
     juce::AudioBuffer<float> sendBuffer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(KorvaFmProcessor)
