@@ -37,10 +37,7 @@ KorvaFmProcessor::KorvaFmProcessor(const juce::File& userPresetFolder, EditorFac
     parameters.state.addListener(this);
 }
 
-KorvaFmProcessor::~KorvaFmProcessor()
-{
-    parameters.state.removeListener(this);
-}
+KorvaFmProcessor::~KorvaFmProcessor() { parameters.state.removeListener(this); }
 
 const juce::String KorvaFmProcessor::getProgramName(int)
 {
@@ -60,8 +57,7 @@ juce::AudioProcessorEditor* KorvaFmProcessor::createEditor()
 
 bool KorvaFmProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 {
-    return layouts.getMainInputChannels() == 0 &&
-           layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+    return layouts.getMainInputChannels() == 0 && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
 }
 
 void KorvaFmProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
@@ -182,8 +178,7 @@ void KorvaFmProcessor::dropImportedVoice()
 
 void KorvaFmProcessor::loadPresetSound(const PresetData& preset)
 {
-    applyPresetSound(
-        parameters, [this](const ParameterValues& values) { applyValues(values); }, preset);
+    applyPresetSound(parameters, [this](const ParameterValues& values) { applyValues(values); }, preset);
 }
 
 void KorvaFmProcessor::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property)

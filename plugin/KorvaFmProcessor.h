@@ -109,9 +109,9 @@ private:
     std::array<std::atomic<float>*, params::count> rawValues{};
     FmSynth synth;
     ImportedVoice importedVoice;
-    VoiceParams blockVoice; // the audio thread's copy of the imported voice
+    VoiceParams blockVoice;      // the audio thread's copy of the imported voice
     bool blockVoiceValid = false;
-    VoiceParams editorVoice; // the message thread's copy of it, for the editor's snapshot
+    VoiceParams editorVoice;     // the message thread's copy of it, for the editor's snapshot
     bool editorVoiceValid = false;
     SpaceEcho echo;
     OutputStage output;
