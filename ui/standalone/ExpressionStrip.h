@@ -30,6 +30,8 @@ public:
     int valueAt(float y) const noexcept;
 
     std::function<void(int value)> onValue;
+    // Sets the value as the pointer would (limited to the range); onValue hears a change.
+    void setValue(int newValue);
 
     void paint(juce::Graphics& g) override;
     void mouseDown(const juce::MouseEvent& e) override;
@@ -37,7 +39,6 @@ public:
     void mouseUp(const juce::MouseEvent& e) override;
 
 private:
-    void setValue(int newValue);
     juce::Rectangle<float> track() const;
 
     Kind kind;

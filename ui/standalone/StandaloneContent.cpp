@@ -44,6 +44,7 @@ StandaloneContent::StandaloneContent(KorvaFmProcessor& p) : processor(p), strip(
     }
     addAndMakeVisible(strip);
     fitToEditor();
+    attachComputerKeyboard();
 }
 
 StandaloneContent::~StandaloneContent()
