@@ -2,6 +2,7 @@
 // as a box. The embedded files' character maps are read directly, so the check does not depend
 // on which fonts the system has installed.
 #include "ui/panel/HelpTexts.h"
+#include "ui/standalone/StripTexts.h"
 #include "ui/theme/TavemarkTheme.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,9 @@ juce::StringArray japaneseTexts()
         texts.add(kf::ui::helpText(c.key, false));
     texts.add(kf::ui::defaultHelpText(false));
     texts.add(kf::ui::motionPrompt(false));
+    for (const auto& id : kf::ui::strip::helpIds())
+        texts.add(kf::ui::strip::helpText(id, false));
+    texts.add(kf::ui::strip::noAudioText(false));
     return texts;
 }
 
@@ -116,6 +120,9 @@ juce::StringArray englishTexts()
         texts.add(kf::ui::helpText(c.key, true));
     texts.add(kf::ui::defaultHelpText(true));
     texts.add(kf::ui::motionPrompt(true));
+    for (const auto& id : kf::ui::strip::helpIds())
+        texts.add(kf::ui::strip::helpText(id, true));
+    texts.add(kf::ui::strip::noAudioText(true));
     return texts;
 }
 
