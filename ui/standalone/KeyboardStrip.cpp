@@ -150,11 +150,15 @@ void KeyboardStrip::refreshSounding()
 
 void KeyboardStrip::timerCallback()
 {
-    // A key-up the window missed (the focus went to another window) ends its note here.
-    if (auto* peer = getPeer(); peer != nullptr && !peer->isFocused())
+    // A key-up the window missed because another window took the focus ends its note when the
+    // focus goes (the system tells the window the keys' state again only when it comes back).
+    // Only the change counts: a display without a window manager may never report the focus.
+    const auto* peer = getPeer();
+    const bool focused = peer != nullptr && peer->isFocused();
+    if (windowHadFocus && !focused)
         computerKeys.releaseAll();
-    else
-        computerKeys.releaseKeysNoLongerDown();
+    windowHadFocus = focused;
+    computerKeys.releaseKeysNoLongerDown();
     refreshSounding();
 }
 

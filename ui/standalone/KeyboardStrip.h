@@ -71,6 +71,7 @@ private:
     StripKeyboard keys;
     juce::String status, helpLine;
     bool english;
+    bool windowHadFocus = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(KeyboardStrip)
 };
