@@ -2,6 +2,8 @@
 
 #include "ui/theme/TavemarkTheme.h"
 
+#include <cmath>
+
 namespace kf::ui
 {
 

@@ -5,6 +5,8 @@
 #include "ui/standalone/StripTexts.h"
 #include "ui/theme/TavemarkTheme.h"
 
+#include <initializer_list>
+
 namespace kf::ui
 {
 
