@@ -37,14 +37,17 @@ public:
         holder->deviceManager.addChangeListener(this);
         showContent();
 
-        const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
-        setBounds(area.getCentreX() - getWidth() / 2,
-                  juce::jmax(area.getY(), area.getCentreY() - getHeight() / 2), getWidth(), getHeight());
+        placeWindow();
         reportAudio(true);
     }
 
     ~StandaloneWindow() override
     {
+        if (auto* props = holder->settings.get())
+        {
+            props->setValue("windowX", getX());
+            props->setValue("windowY", getY());
+        }
         holder->deviceManager.removeChangeListener(this);
         holder->stopPlaying();
         clearContentComponent();
@@ -66,6 +69,31 @@ public:
     }
 
 private:
+    // Where the window was last (kept within the display that holds that place), else centred on
+    // the main display.
+    void placeWindow()
+    {
+        const auto& displays = juce::Desktop::getInstance().getDisplays();
+        const int w = getWidth(), h = getHeight();
+        constexpr int kNone = -100000;
+        auto* props = holder->settings.get();
+        const int x = props != nullptr ? props->getIntValue("windowX", kNone) : kNone;
+        const int y = props != nullptr ? props->getIntValue("windowY", kNone) : kNone;
+        if (x != kNone && y != kNone)
+        {
+            if (const auto* display = displays.getDisplayForRect({x, y, w, h}))
+            {
+                const auto area = display->userArea;
+                setBounds(juce::jlimit(area.getX(), juce::jmax(area.getX(), area.getRight() - w), x),
+                          juce::jlimit(area.getY(), juce::jmax(area.getY(), area.getBottom() - h), y), w, h);
+                return;
+            }
+        }
+        if (const auto* main = displays.getPrimaryDisplay())
+            setBounds(main->userArea.getCentreX() - w / 2,
+                      juce::jmax(main->userArea.getY(), main->userArea.getCentreY() - h / 2), w, h);
+    }
+
     void showContent()
     {
         auto* processor = dynamic_cast<KorvaFmProcessor*>(holder->processor.get());
