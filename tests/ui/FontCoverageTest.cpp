@@ -107,6 +107,8 @@ juce::StringArray japaneseTexts()
         texts.add(kf::ui::helpText(c.key, false));
     texts.add(kf::ui::defaultHelpText(false));
     texts.add(kf::ui::motionPrompt(false));
+    for (int i = 0; i < kf::ui::kNumSettingsTexts; ++i)
+        texts.add(kf::ui::settingsText(static_cast<kf::ui::SettingsText>(i), false));
     for (const auto& id : kf::ui::strip::helpIds())
         texts.add(kf::ui::strip::helpText(id, false));
     texts.add(kf::ui::strip::noAudioText(false));
@@ -120,6 +122,8 @@ juce::StringArray englishTexts()
         texts.add(kf::ui::helpText(c.key, true));
     texts.add(kf::ui::defaultHelpText(true));
     texts.add(kf::ui::motionPrompt(true));
+    for (int i = 0; i < kf::ui::kNumSettingsTexts; ++i)
+        texts.add(kf::ui::settingsText(static_cast<kf::ui::SettingsText>(i), true));
     for (const auto& id : kf::ui::strip::helpIds())
         texts.add(kf::ui::strip::helpText(id, true));
     texts.add(kf::ui::strip::noAudioText(true));
@@ -149,8 +153,9 @@ TEST(FontCoverage, EveryTextHasItsGlyphsInTheFontThatDrawsIt)
     prose.addArray(japaneseTexts());
     prose.add(ascii);
 
-    // The sans faces draw the help texts, the prompts and preset names in both languages; the
-    // mono faces draw captions, values, menus and the version, which are ASCII.
+    // The sans faces draw the help texts, the prompts, the menus of presets and settings and
+    // the info bar's messages in both languages; the mono faces draw captions, values, the
+    // theme's own menus and the version, which are ASCII.
     const struct
     {
         theme::Face face;

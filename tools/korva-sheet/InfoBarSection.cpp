@@ -49,10 +49,38 @@ void drawInfoBars(juce::Graphics& g)
     TavemarkTheme::drawInsetWell(g, juce::Rectangle<float>(0.0f, (float) y, 766.0f, 36.0f), 4.0f);
     paintAt(g, longBar, 0, y);
     note(g, "very long text", 776, y + 11, 140);
+    y += 44;
+
+    // What the settings menu says after a file: a refusal (amber dot) and a loaded scale.
+    const struct
+    {
+        const char* name;
+        juce::String text;
+        InfoBar::Message kind;
+    } messages[] = {
+        {"refused file", kf::ui::refusalText("big.scl", kf::ui::settingsText(kf::ui::SettingsText::fileTooLarge, true), true),
+         InfoBar::Message::refusal},
+        {"refused (ja)", kf::ui::refusalText("big.scl", kf::ui::settingsText(kf::ui::SettingsText::fileTooLarge, false), false),
+         InfoBar::Message::refusal},
+        {"loaded scale", kf::ui::settingsText(kf::ui::SettingsText::scaleLoaded, true) + "19 equal steps of the octave",
+         InfoBar::Message::note},
+    };
+    for (const auto& m : messages)
+    {
+        InfoBar bar([](const juce::String&) { return juce::String(); }, [] { return juce::String(); },
+                    [] { return juce::String(); });
+        bar.setFont(TavemarkTheme::sansFont(13.5f));
+        bar.setSize(766, 36);
+        bar.showMessage(m.text, m.kind);
+        TavemarkTheme::drawInsetWell(g, juce::Rectangle<float>(0.0f, (float) y, 766.0f, 36.0f), 4.0f);
+        paintAt(g, bar, 0, y);
+        note(g, m.name, 776, y + 11, 140);
+        y += 44;
+    }
 }
 
 } // namespace
 
-std::vector<SheetSection> infoBarSections() { return {{"info bar", 920, 350, drawInfoBars}}; }
+std::vector<SheetSection> infoBarSections() { return {{"info bar", 920, 350 + 3 * 44, drawInfoBars}}; }
 
 } // namespace kf::sheet

@@ -28,9 +28,9 @@ Row row(std::array<Ctl, 2> keys, const E* english, const J* japanese)
 
 // English and Japanese side by side: one short plain sentence each, control names kept in Latin
 // capitals in both languages.
-const std::array<Row, 60>& table()
+const std::array<Row, 61>& table()
 {
-    static const std::array<Row, 60> rows{{
+    static const std::array<Row, 61> rows{{
     row({Ctl::typeEpiano, none}, "E.PIANO is an electric piano",
         u8"E.PIANO はエレクトリックピアノです"),
     row({Ctl::typeBell, none}, "BELL is a bell that strikes bright and rings round",
@@ -151,6 +151,11 @@ const std::array<Row, 60>& table()
         u8"このプラグインのマニュアル（公式サイト）をブラウザで開く"),
     row({Ctl::feedback, none}, "Open the form for feedback, bug reports and requests in your browser",
         u8"感想・不具合・要望を送るフォームをブラウザで開く"),
+    row({Ctl::settings, none},
+        "The instrument's settings: tuning from Scala files (.scl, .kbm), MPE, bend range, what the mod wheel and "
+        "pressure move, program changes",
+        u8"楽器の設定です。Scala ファイル（.scl・.kbm）のチューニング、MPE、ベンド幅、モジュレーションホイールと"
+        u8"プレッシャーの行き先、プログラムチェンジ"),
     }};
     return rows;
 }
@@ -177,6 +182,47 @@ juce::String defaultHelpText(bool english)
     return english ? juce::String("Choose a TYPE and play. Hover over a knob to see what it changes")
                    : juce::String::fromUTF8(reinterpret_cast<const char*>(
                          u8"TYPE を選んで弾いてみてください。ノブにマウスを乗せると、何が変わるかをここに出します"));
+}
+
+juce::String settingsText(SettingsText which, bool english)
+{
+    struct Pair
+    {
+        const char* english;
+        const char* japanese; // UTF-8
+    };
+    const auto pair = [](const char* e, const auto* j) { return Pair{e, reinterpret_cast<const char*>(j)}; };
+    // In the order of SettingsText.
+    static const std::array<Pair, kNumSettingsTexts> texts{{
+        pair("Tuning", u8"チューニング"),
+        pair("Load .scl...", u8".scl を読み込む..."),
+        pair("Load .kbm...", u8".kbm を読み込む..."),
+        pair("Equal temperament", u8"平均律"),
+        pair("Scale: ", u8"音階: "),
+        pair("Mapping: ", u8"キーマップ: "),
+        pair("MPE", u8"MPE"),
+        pair("Bend range", u8"ベンド幅"),
+        pair("MPE members \xc2\xb1" "48", u8"MPE のメンバーは ±48"),
+        pair("Mod wheel", u8"モジュレーションホイール"),
+        pair("Pressure", u8"プレッシャー"),
+        pair("Program change", u8"プログラムチェンジ"),
+        pair("Scale loaded: ", u8"音階を読み込みました: "),
+        pair("Keyboard mapping loaded: ", u8"キーマップを読み込みました: "),
+        pair("Not loaded: %1. %2", u8"%1 を読み込めませんでした。%2"),
+        pair("The file is larger than 64 KiB.", u8"ファイルが 64 KiB を超えています。"),
+        pair("The file cannot be read.", u8"ファイルを読めません。"),
+        pair("The file holds binary data, not text.", u8"テキストではないファイルです。"),
+        pair("Back to equal temperament", u8"平均律に戻しました"),
+        pair("Choose a scale file", u8"音階ファイルを選ぶ"),
+        pair("Choose a keyboard mapping file", u8"キーマップファイルを選ぶ"),
+    }};
+    const auto& t = texts[static_cast<size_t>(which)];
+    return juce::String::fromUTF8(english ? t.english : t.japanese);
+}
+
+juce::String refusalText(const juce::String& fileName, const juce::String& reason, bool english)
+{
+    return settingsText(SettingsText::notLoaded, english).replace("%1", fileName).replace("%2", reason);
 }
 
 juce::String motionPrompt(bool english)

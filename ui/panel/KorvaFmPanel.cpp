@@ -123,6 +123,7 @@ juce::Component* KorvaFmPanel::findControl(const juce::String& id) const
 juce::ComboBox& KorvaFmPanel::getUiSizeBox() noexcept { return header->getUiSizeBox(); }
 tavemark::InfoBar& KorvaFmPanel::getInfoBar() noexcept { return header->getInfoBar(); }
 tavemark::PresetBar& KorvaFmPanel::getPresetBar() noexcept { return header->getPresetBar(); }
+SettingsMenu& KorvaFmPanel::getSettingsMenu() noexcept { return header->getSettingsMenu(); }
 
 // ---- Pages, operator, parameters ------------------------------------------------------------
 

@@ -46,6 +46,14 @@ HeaderSection::HeaderSection(KorvaFmPanel& p) : PanelSection(p, layout::Section:
         uiSize->addItem(juce::String(juce::roundToInt(steps[i] * 100.0f)) + " %", static_cast<int>(i) + 1);
     uiSize->setSelectedId(scaleStepIndex(1.0f), juce::dontSendNotification);
     uiSize->onChange = [this] { panel.chooseScale(uiSize->getSelectedId()); };
+
+    const auto& settingsRow = layout::control(Ctl::settings);
+    auto& settingsButton =
+        adopt(Ctl::settings, std::make_unique<tavemark::HeaderMenuButton>(settingsRow.name, settingsRow.label));
+    settingsMenu = std::make_unique<SettingsMenu>(p.getProcessor(), *infoBar, settingsButton);
 }
+
+// The menu lets go of its button and info bar before the controls go.
+HeaderSection::~HeaderSection() { settingsMenu.reset(); }
 
 } // namespace kf::ui
