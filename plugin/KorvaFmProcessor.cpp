@@ -88,6 +88,7 @@ void KorvaFmProcessor::prepareToPlay(double sampleRate, int maximumExpectedSampl
 {
     synth.prepare(sampleRate);
     synth.resetVoices();
+    liveMidi.discard();
     echo.prepare(sampleRate);
     output.prepare(sampleRate);
     const int n = std::max(maximumExpectedSamplesPerBlock, 1);
@@ -131,9 +132,12 @@ void KorvaFmProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Midi
     if (tuningHandOver.refresh(blockTuning))
         synth.setTuning(blockTuning);
 
+    // Every event, the host's and the live ones, takes this one road into the synthesizer.
+    const auto playEvent = [&](const juce::uint8* data, int size) { synth.handleMidiEvent(data, size); };
+    liveMidi.drain(playEvent);
     splitBlockAtEvents(
         midi, numSamples, [&](int start, int count) { synth.renderRange(out, start, count, send); },
-        [&](const juce::uint8* data, int size) { synth.handleMidiEvent(data, size); });
+        playEvent);
     // Only the number crosses to the message thread, which loads the preset.
     const int program = synth.takeProgramRequest();
     if (program >= 0 && instrument.programChange)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/EditorSnapshot.h"
+#include "plugin/LiveMidiInput.h"
 #include "presets/PresetLibrary.h"
 #include "state/InstrumentState.h"
 #include "state/Parameters.h"
@@ -79,6 +80,10 @@ public:
     float getMeterDb() const noexcept { return output.getMeterDb(); }
     bool hasImportedVoice() const noexcept { return importedVoice.hasVoice(); }
 
+    // MIDI played on the message thread (the Standalone's keyboard strip): the next block plays
+    // what is queued here before the host's events, through the same path.
+    LiveMidiInput& getLiveMidi() noexcept { return liveMidi; }
+
     // Reads "syxVoice" from the state tree and publishes it to the audio thread (or clears it).
     void decodeImportedVoice();
 
@@ -147,6 +152,7 @@ private:
     bool editorVoiceValid = false;
     SpaceEcho echo;
     OutputStage output;
+    LiveMidiInput liveMidi;
     juce::AudioBuffer<float> sendBuffer;
     std::atomic<uint32_t> instrumentWord{InstrumentSettings{}.pack()};
     TuningHandOver tuningHandOver;

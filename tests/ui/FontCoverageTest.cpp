@@ -3,6 +3,7 @@
 // on which fonts the system has installed.
 #include "ui/panel/HelpTexts.h"
 #include "ui/presetbar/PresetBar.h"
+#include "ui/standalone/StripTexts.h"
 #include "ui/theme/TavemarkTheme.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,9 @@ juce::StringArray japaneseTexts()
     for (const bool favourites : {false, true})
         for (const bool words : {false, true})
             texts.add(tavemark::PresetBar::noMatchText(favourites, words, false));
+    for (const auto& id : kf::ui::strip::helpIds())
+        texts.add(kf::ui::strip::helpText(id, false));
+    texts.add(kf::ui::strip::noAudioText(false));
     return texts;
 }
 
@@ -137,6 +141,9 @@ juce::StringArray englishTexts()
     for (const bool favourites : {false, true})
         for (const bool words : {false, true})
             texts.add(tavemark::PresetBar::noMatchText(favourites, words, true));
+    for (const auto& id : kf::ui::strip::helpIds())
+        texts.add(kf::ui::strip::helpText(id, true));
+    texts.add(kf::ui::strip::noAudioText(true));
     return texts;
 }
 

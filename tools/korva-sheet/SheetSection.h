@@ -33,5 +33,6 @@ std::vector<SheetSection> lookAndFeelSections();
 std::vector<SheetSection> viewSections();
 std::vector<SheetSection> presetBarSections();
 std::vector<SheetSection> settingsSections();
+std::vector<SheetSection> keyboardStripSections();
 
 } // namespace kf::sheet

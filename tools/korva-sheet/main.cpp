@@ -29,7 +29,7 @@ std::vector<SheetSection> allSections()
     for (auto list : {kf::sheet::themeSections(), kf::sheet::knobSections(), kf::sheet::buttonSections(),
                       kf::sheet::lookAndFeelSections(), kf::sheet::infoBarSections(),
                       kf::sheet::viewSections(), kf::sheet::presetBarSections(),
-                      kf::sheet::settingsSections()})
+                      kf::sheet::settingsSections(), kf::sheet::keyboardStripSections()})
         for (auto& s : list)
             all.push_back(std::move(s));
     return all;
