@@ -87,9 +87,11 @@ void Worst16OrganEach(benchmark::State& state)
 void OneNote(benchmark::State& state) { runScenario(state, {{"type", 0.0f}}, 1); }
 
 // Typical16EPiano played from an MPE controller: every note on a member channel of its own
-// (sixteen notes on fifteen channels: two share one), each with its own bend and pressure
-// moving four times a block, so every voice's pitch and modulator level change all the time.
-void Typical16EPianoMpe(benchmark::State& state)
+// (sixteen notes on fifteen channels: two share one), each with its own bend and pressure moving
+// once a block (every 10.7 ms, as a USB MPE controller streams them: 2,800 messages a second),
+// so every voice's pitch and modulator level change all the time. With `perBlock` updates a
+// block, the same at a denser stream.
+void mpeScenario(benchmark::State& state, int perBlock)
 {
     juce::ScopedJuceInitialiser_GUI juceRuntime;
     kf::KorvaFmProcessor p{juce::File()};
@@ -112,11 +114,11 @@ void Typical16EPianoMpe(benchmark::State& state)
     constexpr int kCycle = 16;
     std::vector<juce::MidiBuffer> moving(kCycle);
     for (int b = 0; b < kCycle; ++b)
-        for (int q = 0; q < 4; ++q)
+        for (int q = 0; q < perBlock; ++q)
             for (int ch = 2; ch <= 16; ++ch)
             {
-                const double phase = (b * 4 + q) * 0.1 + ch;
-                const int at = q * (kBlock / 4) + ch;
+                const double phase = (b * perBlock + q) * 0.4 / perBlock + ch;
+                const int at = q * (kBlock / perBlock) + ch * (kBlock / perBlock / 16);
                 moving[static_cast<size_t>(b)].addEvent(
                     juce::MidiMessage::pitchWheel(ch, 8192 + static_cast<int>(3000.0 * std::sin(phase))), at);
                 moving[static_cast<size_t>(b)].addEvent(
@@ -131,12 +133,16 @@ void Typical16EPianoMpe(benchmark::State& state)
     reportRealtime(state);
 }
 
+void Typical16EPianoMpe(benchmark::State& state) { mpeScenario(state, 1); }
+void Typical16EPianoMpeDense(benchmark::State& state) { mpeScenario(state, 4); }
+
 BENCHMARK(Typical16EPiano)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 BENCHMARK(Typical16EPianoRestruck)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 BENCHMARK(Worst16Organ)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 BENCHMARK(Worst16OrganTogether)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 BENCHMARK(Worst16OrganEach)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 BENCHMARK(Typical16EPianoMpe)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(Typical16EPianoMpeDense)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 BENCHMARK(OneNote)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 } // namespace
