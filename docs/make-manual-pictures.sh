@@ -24,6 +24,8 @@ pictures=(
     "preset-menu.png    sheet/sections/preset-menu-100.png    256x186+178+40"
     "xy-pad-dots.png    sheet/sections/xy-pad-100.png         472x240+254+56"
     "waves.png          sheet/sections/waves-100.png          896x144+14+42"
+    "preset-search.png  sheet/sections/preset-search-100.png  512x264+10+40"
+    "settings-menu.png  sheet/sections/settings-menu-100.png  460x170+16+40"
     "standalone.png     standalone/standalone-100.png         -"
 )
 
