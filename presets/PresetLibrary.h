@@ -63,6 +63,7 @@ public:
     juce::String groupNameAt(int index) const override;
     bool isPack(const juce::String& groupName) const override;
     bool deletePack(const juce::String& groupName) override;
+    Problem lastProblem() const override { return problem; }
 
     // Rebuilds the list from the factory pack and the user folder. Neither loads a preset nor
     // calls onChange.
@@ -90,6 +91,8 @@ private:
     juce::File freeTargetFor(const juce::String& baseName) const;
     juce::File saveTargetFor(const juce::String& baseName) const;
     void notifyChange();
+    bool fails(Problem what);
+    bool writeFailed(const juce::File& target, size_t bytes);
     static juce::String computeGroupName(const PresetEntry& entry);
 
     juce::AudioProcessorValueTreeState& parameters;
@@ -103,6 +106,7 @@ private:
     std::unordered_map<juce::String, int> indexOfRef;
     std::vector<juce::String> groups;             // groupNameAt of every FACTORY entry
     std::unordered_set<juce::String> packGroups;  // group names of the packs in the user folder
+    Problem problem = Problem::none;
 };
 
 } // namespace kf

@@ -389,25 +389,25 @@ TEST_F(Vst3Host, ThirtyTwoInstancesRenderTogetherAsEachAlone)
         performances.push_back(std::make_unique<InstancePerformance>(*plugins.back(), k, kBlocks));
     }
     int editorsOpened = 0;
-    kf::test::renderTogether(performances,
-                             [&](int round)
-                             {
-                                 auto pump = [](int ms)
-                                 { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); };
-                                 if (!display)
-                                 {
-                                     pump(10);
-                                     return;
-                                 }
-                                 auto& plugin = *plugins[size_t((round * 7) % kf::test::kManyInstances)];
-                                 std::unique_ptr<juce::AudioProcessorEditor> editor(plugin.createEditorIfNeeded());
-                                 ASSERT_NE(editor, nullptr);
-                                 editor->addToDesktop(juce::ComponentPeer::windowIsTemporary);
-                                 editor->setVisible(true);
-                                 pump(40);
-                                 editor.reset();
-                                 ++editorsOpened;
-                             });
+    kf::test::renderTogether(
+        performances,
+        [&](int round)
+        {
+            auto pump = [](int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); };
+            if (!display)
+            {
+                pump(10);
+                return;
+            }
+            auto& plugin = *plugins[size_t((round * 7) % kf::test::kManyInstances)];
+            std::unique_ptr<juce::AudioProcessorEditor> editor(plugin.createEditorIfNeeded());
+            ASSERT_NE(editor, nullptr);
+            editor->addToDesktop(juce::ComponentPeer::windowIsTemporary);
+            editor->setVisible(true);
+            pump(40);
+            editor.reset();
+            ++editorsOpened;
+        });
     if (display)
     {
         EXPECT_GT(editorsOpened, 2) << "the editors were opened while the instances rendered";

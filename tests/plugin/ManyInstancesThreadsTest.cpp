@@ -43,7 +43,8 @@ TEST(ManyInstancesThreads, ThirtyTwoProcessorsRenderTogetherAsEachAlone)
         const float peak = kf::test::peakOf(alone.back());
         EXPECT_TRUE(peak > 0.01f && peak <= 1.0f) << "instance " << k << " peak " << peak;
     }
-    EXPECT_FALSE(kf::test::sameSamples(alone[0], alone[4])) << "a factory preset and the bare TYPE sound alike";
+    EXPECT_FALSE(kf::test::sameSamples(alone[0], alone[4]))
+        << "a factory preset and the bare TYPE sound alike";
     EXPECT_FALSE(kf::test::sameSamples(alone[1], alone[9]));
 
     std::vector<std::unique_ptr<kf::KorvaFmProcessor>> processors;
@@ -62,7 +63,8 @@ TEST(ManyInstancesThreads, ThirtyTwoProcessorsRenderTogetherAsEachAlone)
                                      kf::test::pumpMessages(10);
                                      return;
                                  }
-                                 auto& processor = *processors[size_t((round * 5) % kf::test::kManyInstances)];
+                                 auto& processor =
+                                     *processors[size_t((round * 5) % kf::test::kManyInstances)];
                                  auto editor = std::make_unique<kf::ui::KorvaFmEditor>(processor);
                                  editor->addToDesktop(juce::ComponentPeer::windowIsTemporary);
                                  editor->setVisible(true);

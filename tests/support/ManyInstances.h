@@ -26,7 +26,8 @@ constexpr int kManyInstances = 32;
 constexpr int kManyInstancesBlock = 256;
 
 // The processor's parameter of a name ("HOLD MOVE"), or null.
-inline juce::AudioProcessorParameter* parameterNamed(juce::AudioProcessor& processor, const juce::String& name)
+inline juce::AudioProcessorParameter* parameterNamed(juce::AudioProcessor& processor,
+                                                     const juce::String& name)
 {
     for (auto* p : processor.getParameters())
         if (p->getName(64) == name)
@@ -35,7 +36,8 @@ inline juce::AudioProcessorParameter* parameterNamed(juce::AudioProcessor& proce
 }
 
 // Sets a parameter to the value its text stands for ("ORBIT", "50"); false when there is none.
-inline bool setParameterText(juce::AudioProcessor& processor, const juce::String& name, const juce::String& text)
+inline bool setParameterText(juce::AudioProcessor& processor, const juce::String& name,
+                             const juce::String& text)
 {
     auto* p = parameterNamed(processor, name);
     if (p == nullptr)
@@ -69,10 +71,9 @@ class InstancePerformance
 {
 public:
     InstancePerformance(juce::AudioProcessor& processorIn, int k, int blockCount)
-        : processor(processorIn), index(k), blocks(blockCount),
-          output(2, blockCount * kManyInstancesBlock), buffer(2, kManyInstancesBlock),
-          tone(parameterNamed(processorIn, "TONE")), korvaX(parameterNamed(processorIn, "KORVA X")),
-          type(parameterNamed(processorIn, "TYPE"))
+        : processor(processorIn), index(k), blocks(blockCount), output(2, blockCount * kManyInstancesBlock),
+          buffer(2, kManyInstancesBlock), tone(parameterNamed(processorIn, "TONE")),
+          korvaX(parameterNamed(processorIn, "KORVA X")), type(parameterNamed(processorIn, "TYPE"))
     {
         output.clear();
         midi.ensureSize(256);
@@ -89,11 +90,13 @@ public:
         const int root = 36 + (index * 5) % 36;
         if (b % 24 == 0)
             for (int i = 0; i < 3 + index % 4; ++i)
-                midi.addEvent(juce::MidiMessage::noteOn(1, root + 4 * i + (b / 24) % 3, juce::uint8(50 + 9 * i)),
-                              (i * 37 + index) % kManyInstancesBlock);
+                midi.addEvent(
+                    juce::MidiMessage::noteOn(1, root + 4 * i + (b / 24) % 3, juce::uint8(50 + 9 * i)),
+                    (i * 37 + index) % kManyInstancesBlock);
         if (b % 24 == 16)
             for (int i = 0; i < 3 + index % 4; ++i)
-                midi.addEvent(juce::MidiMessage::noteOff(1, root + 4 * i + (b / 24) % 3), (i * 11) % kManyInstancesBlock);
+                midi.addEvent(juce::MidiMessage::noteOff(1, root + 4 * i + (b / 24) % 3),
+                              (i * 11) % kManyInstancesBlock);
         if (b % 4 == 0)
         {
             tone->setValueNotifyingHost(0.5f + 0.45f * std::sin(0.05f * float(b) + float(index)));

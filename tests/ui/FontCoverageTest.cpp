@@ -106,6 +106,8 @@ juce::StringArray japaneseTexts()
         texts.add(kf::ui::helpText(c.key, false));
     texts.add(kf::ui::defaultHelpText(false));
     texts.add(kf::ui::motionPrompt(false));
+    for (int p = 0; p <= static_cast<int>(tavemark::PresetSource::Problem::notDeleted); ++p)
+        texts.add(kf::ui::presetProblemText(static_cast<tavemark::PresetSource::Problem>(p), false));
     return texts;
 }
 
@@ -116,6 +118,8 @@ juce::StringArray englishTexts()
         texts.add(kf::ui::helpText(c.key, true));
     texts.add(kf::ui::defaultHelpText(true));
     texts.add(kf::ui::motionPrompt(true));
+    for (int p = 0; p <= static_cast<int>(tavemark::PresetSource::Problem::notDeleted); ++p)
+        texts.add(kf::ui::presetProblemText(static_cast<tavemark::PresetSource::Problem>(p), true));
     return texts;
 }
 

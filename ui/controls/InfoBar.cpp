@@ -31,6 +31,16 @@ void InfoBar::setHoverId(const juce::String& id)
     if (id == currentId)
         return;
     currentId = id;
+    message.clear();
+    updateText();
+    repaint();
+}
+
+void InfoBar::showMessage(const juce::String& text)
+{
+    if (text == message)
+        return;
+    message = text;
     updateText();
     repaint();
 }
@@ -58,6 +68,11 @@ void InfoBar::updateText()
         displayedText = inactiveText ? inactiveText() : juce::String();
         return;
     }
+    if (message.isNotEmpty())
+    {
+        displayedText = message;
+        return;
+    }
     if (currentId.isEmpty())
     {
         displayedText = fallback();
@@ -77,7 +92,7 @@ void InfoBar::paint(juce::Graphics& g)
     if (displayedText.isEmpty())
         updateText();
 
-    g.setColour(TavemarkTheme::knobLime);
+    g.setColour(active && message.isNotEmpty() ? TavemarkTheme::accentOrange : TavemarkTheme::knobLime);
     g.fillEllipse(11.0f, (float) getHeight() * 0.5f - 3.0f, 6.0f, 6.0f);
 
     g.setColour(TavemarkTheme::infoText);

@@ -24,6 +24,11 @@ public:
     const juce::String& getHoverId() const noexcept { return currentId; }
     const juce::String& getDisplayedText() const noexcept { return displayedText; }
 
+    // A message in place of the help text (what a preset operation ran into, say), marked by an
+    // orange dot, until the mouse goes to another control or an empty message clears it.
+    void showMessage(const juce::String& text);
+    const juce::String& getMessage() const noexcept { return message; }
+
     void setFont(const juce::Font& font);
     const juce::Font& getFont() const noexcept { return font; }
     // Where the text is fitted, in local coordinates.
@@ -42,7 +47,7 @@ private:
 
     TextForId helpTextForId;
     Text defaultText, inactiveText;
-    juce::String currentId, displayedText;
+    juce::String currentId, displayedText, message;
     juce::Font font;
     bool active = true;
 

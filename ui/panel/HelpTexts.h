@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presets/PresetSource.h"
 #include "ui/panel/PanelLayout.h"
 
 #include <juce_core/juce_core.h>
@@ -17,6 +18,9 @@ juce::String helpText(const juce::String& id, bool english);
 
 // Shown when the mouse is over nothing that has a text.
 juce::String defaultHelpText(bool english);
+
+// What the info bar says when a preset operation failed, one short sentence; empty for `none`.
+juce::String presetProblemText(tavemark::PresetSource::Problem problem, bool english);
 
 // The prompt of the motion box while no motion is chosen.
 juce::String motionPrompt(bool english);

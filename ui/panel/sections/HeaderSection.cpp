@@ -23,6 +23,8 @@ HeaderSection::HeaderSection(KorvaFmPanel& p) : PanelSection(p, layout::Section:
                                        [](const juce::String& id) { return helpText(id, uiIsEnglish()); },
                                        [] { return defaultHelpText(uiIsEnglish()); }, [] { return juce::String(); }));
     infoBar->setFont(tavemark::TavemarkTheme::sansFont(13.5f));
+    presetBar->onProblem = [bar = infoBar](tavemark::PresetSource::Problem problem)
+    { bar->showMessage(presetProblemText(problem, uiIsEnglish())); };
 
     const struct
     {
