@@ -1,4 +1,5 @@
-// The info bar in both languages: the default text, help texts and a text too long for a line.
+// The info bar in both languages: the default text, help texts, a preset bar's message and a text
+// too long for a line.
 #include "SheetSection.h"
 
 #include "ui/panel/HelpTexts.h"
@@ -20,10 +21,13 @@ void drawInfoBars(juce::Graphics& g)
         const char* name;
         const char* id;
         bool english;
+        tavemark::PresetSource::Problem message = tavemark::PresetSource::Problem::none;
     } cases[] = {{"default", "", true},          {"knob-character", "knob-character", true},
                  {"xy-pad", "xy-pad", true},       {"default (ja)", "", false},
                  {"xy-pad (ja)", "xy-pad", false}, {"op-pos (ja)", "op-pos", false},
-                 {"alg-source (no text)", "alg-source", true}};
+                 {"alg-source (no text)", "alg-source", true},
+                 {"preset message", "preset-bar", true, tavemark::PresetSource::Problem::diskFull},
+                 {"preset message (ja)", "preset-bar", false, tavemark::PresetSource::Problem::notAPresetFile}};
     int y = 0;
     for (const auto& c : cases)
     {
@@ -33,6 +37,7 @@ void drawInfoBars(juce::Graphics& g)
         bar.setFont(TavemarkTheme::sansFont(13.5f));
         bar.setSize(766, 36);
         bar.setHoverId(c.id);
+        bar.showMessage(kf::ui::presetProblemText(c.message, english));
         TavemarkTheme::drawInsetWell(g, juce::Rectangle<float>(0.0f, (float) y, 766.0f, 36.0f), 4.0f);
         paintAt(g, bar, 0, y);
         note(g, c.name, 776, y + 11, 140);
@@ -53,6 +58,6 @@ void drawInfoBars(juce::Graphics& g)
 
 } // namespace
 
-std::vector<SheetSection> infoBarSections() { return {{"info bar", 920, 350, drawInfoBars}}; }
+std::vector<SheetSection> infoBarSections() { return {{"info bar", 920, 438, drawInfoBars}}; }
 
 } // namespace kf::sheet
