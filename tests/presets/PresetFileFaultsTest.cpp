@@ -20,11 +20,11 @@
 #include <map>
 #include <thread>
 
+// Links, mounts and resource limits are Linux matters; the Windows run leaves these cases out.
 #if !JUCE_WINDOWS
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
-#endif
 
 namespace
 {
@@ -128,8 +128,6 @@ protected:
     std::unique_ptr<kf::test::RenderingThread> audio;
     std::map<juce::String, Bytes> before;
 };
-
-#if !JUCE_WINDOWS
 
 // A disk that really is full: the preset folder on a 64 KB memory file system, filled up. (The
 // size limit of FileFaults.h stops writes without filling the disk; the library reports that
@@ -328,15 +326,6 @@ TEST_F(PresetFileFaults, AnUnfinishedSaveIsNotListed)
     EXPECT_TRUE(intact());
 }
 
-#endif
-
-} // namespace
-
-namespace
-{
-
-#if !JUCE_WINDOWS
-
 // The same cases with threads against each other (the thread-sanitizer stage runs these).
 class PresetFileFaultsThreads : public PresetFileFaults
 {
@@ -443,6 +432,5 @@ TEST_F(PresetFileFaultsThreads, APackChangingSizeWhileReadIsListedWholeOrNotAtAl
     EXPECT_TRUE(intact());
 }
 
-#endif
-
 } // namespace
+#endif
