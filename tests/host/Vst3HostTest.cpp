@@ -410,7 +410,7 @@ TEST_F(Vst3Host, ThirtyTwoInstancesRenderTogetherAsEachAlone)
         });
     if (display)
     {
-        EXPECT_GT(editorsOpened, 2) << "the editors were opened while the instances rendered";
+        EXPECT_GE(editorsOpened, 2) << "the editors were opened while the instances rendered";
     }
 
     for (int k = 0; k < kf::test::kManyInstances; ++k)

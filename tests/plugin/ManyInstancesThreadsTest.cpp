@@ -74,7 +74,7 @@ TEST(ManyInstancesThreads, ThirtyTwoProcessorsRenderTogetherAsEachAlone)
                              });
     if (display)
     {
-        EXPECT_GT(editorsOpened, 2) << "the editors were opened while the processors rendered";
+        EXPECT_GE(editorsOpened, 2) << "the editors were opened while the processors rendered";
     }
 
     for (int k = 0; k < kf::test::kManyInstances; ++k)

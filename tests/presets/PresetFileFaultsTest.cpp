@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -413,6 +414,8 @@ TEST_F(PresetFileFaultsThreads, APackChangingSizeWhileReadIsListedWholeOrNotAtAl
                     out.write(bytes.data() + at, std::min(piece, bytes.size() - at));
                     out.flush();
                 }
+                // Whole for a moment before the next rewrite, as a copy program leaves it.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         });
     const int base = presets().size();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -82,6 +83,7 @@ public:
     // Whether the parameters it automates exist.
     bool valid() const { return tone != nullptr && korvaX != nullptr && type != nullptr; }
     bool done() const { return next >= blocks; }
+    bool halfDone() const { return next >= blocks / 2; }
 
     void renderBlock()
     {
@@ -133,11 +135,13 @@ inline float peakOf(const juce::AudioBuffer<float>& audio)
 
 // Renders the performances on two threads at once, each thread taking every other instance
 // block by block (one forwards, one backwards through its list), and calls `meanwhile` on the
-// calling thread (the message thread) until both are done.
+// calling thread (the message thread) until both are done. Half way through, the threads wait
+// until `meanwhile` has returned twice, so that however fast the machine renders, at least two
+// of its rounds (editors opened and closed) fall inside the rendering.
 inline void renderTogether(std::vector<std::unique_ptr<InstancePerformance>>& performances,
                            const std::function<void(int round)>& meanwhile)
 {
-    std::atomic<int> running{2};
+    std::atomic<int> running{2}, rounds{0};
     auto work = [&](int first, bool backwards)
     {
         std::vector<InstancePerformance*> mine;
@@ -145,8 +149,14 @@ inline void renderTogether(std::vector<std::unique_ptr<InstancePerformance>>& pe
             mine.push_back(performances[i].get());
         if (backwards)
             std::reverse(mine.begin(), mine.end());
-        for (bool more = true; more;)
+        for (bool more = true, waited = false; more;)
         {
+            if (!waited && !mine.empty() && mine.front()->halfDone())
+            {
+                while (rounds.load() < 2)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                waited = true;
+            }
             more = false;
             for (auto* p : mine)
                 if (!p->done())
@@ -159,7 +169,10 @@ inline void renderTogether(std::vector<std::unique_ptr<InstancePerformance>>& pe
     };
     std::thread a(work, 0, false), b(work, 1, true);
     for (int round = 0; running.load() > 0; ++round)
+    {
         meanwhile(round);
+        rounds.fetch_add(1);
+    }
     a.join();
     b.join();
 }
