@@ -106,6 +106,8 @@ void FmNote::start(const VoiceParams& v, const NoteStart& in)
         outLevel[i] = operatorOutputLevel(v, c, key, in.velocity);
         opEnv[i].keyOn(rates, levels, outLevel[i], keyRateScaling(key, byteAt(v, c, Op::opRateScaling)), rateMul);
         pitch[i] = operatorBasePitch(v, c, key) + in.pitchOffset[i];
+        if (byteAt(v, c, Op::opOscMode) == 0)
+            pitch[i] += in.keyPitchOffset;
         startOperator(op[i], c, in.wave[i], in.feedback[i]);
         carrier[i] = AlgorithmTable::isCarrier(alg, c);
         placeOffset[i] = 0;

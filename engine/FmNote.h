@@ -19,6 +19,9 @@ struct NoteStart
     int key = 60;
     int velocity = 100;
     std::array<int32_t, 6> pitchOffset{}; // log-frequency added to each operator
+    // Log-frequency added to the operators that follow the key (a tuning's step away from the
+    // key's equal-tempered pitch); fixed-frequency operators ignore the key and so this too.
+    int32_t keyPitchOffset = 0;
     std::array<int32_t, 6> wave{};        // 0..9
     std::array<int32_t, 6> feedback{};    // operator self-feedback 0..7
     double lengthScale = 1.0;             // operator envelope time factor

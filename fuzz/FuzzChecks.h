@@ -34,5 +34,8 @@ void checkPackPayload(const uint8_t* data, size_t size);
 void checkPluginState(const uint8_t* data, size_t size);
 // The state text alone: restore, save and restore again, without playing.
 void checkStateText(const uint8_t* data, size_t size);
+// A whole performance (MIDI, automation, tunings, states, block sizes) played twice: in the blocks
+// it chooses and in fixed blocks, which must give the same samples (PerformanceFuzzer.cpp).
+void checkPerformance(const uint8_t* data, size_t size);
 
 } // namespace kf::fuzz

@@ -9,11 +9,29 @@
 #include "state/ParameterWriter.h"
 #include "state/PluginState.h"
 #include "synth/SettingsBuilder.h"
+#include "synth/TuningFiles.h"
 
 #include <cmath>
 
 namespace kf
 {
+
+namespace
+{
+constexpr int kProgramPollMs = 20; // how soon a program change from the MIDI loads its preset
+
+// The readers' words about a file may quote its bytes; what is not UTF-8 shows as '?'.
+juce::String textOf(const std::string& s)
+{
+    if (juce::CharPointer_UTF8::isValidString(s.data(), static_cast<int>(s.size())))
+        return juce::String::fromUTF8(s.data(), static_cast<int>(s.size()));
+    std::string ascii = s;
+    for (char& c : ascii)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            c = '?';
+    return juce::String(ascii.c_str());
+}
+} // namespace
 
 KorvaFmProcessor::KorvaFmProcessor(EditorFactory editorFactory)
     : KorvaFmProcessor(platform::userPresetFolder(), std::move(editorFactory))
@@ -35,9 +53,14 @@ KorvaFmProcessor::KorvaFmProcessor(const juce::File& userPresetFolder, EditorFac
     }
     importedVoice.clear();
     parameters.state.addListener(this);
+    startTimer(kProgramPollMs);
 }
 
-KorvaFmProcessor::~KorvaFmProcessor() { parameters.state.removeListener(this); }
+KorvaFmProcessor::~KorvaFmProcessor()
+{
+    stopTimer();
+    parameters.state.removeListener(this);
+}
 
 const juce::String KorvaFmProcessor::getProgramName(int)
 {
@@ -57,13 +80,15 @@ juce::AudioProcessorEditor* KorvaFmProcessor::createEditor()
 
 bool KorvaFmProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 {
-    return layouts.getMainInputChannels() == 0 && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+    return layouts.getMainInputChannels() == 0 &&
+           layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
 }
 
 void KorvaFmProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     synth.prepare(sampleRate);
     synth.resetVoices();
+    liveMidi.discard();
     echo.prepare(sampleRate);
     output.prepare(sampleRate);
     const int n = std::max(maximumExpectedSamplesPerBlock, 1);
@@ -101,10 +126,22 @@ void KorvaFmProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Midi
         raw[i] = rawValues[i]->load(std::memory_order_relaxed);
     const VoiceParams* voice = importedVoice.refresh(blockVoice, blockVoiceValid);
     synth.setSettings(buildSynthSettings(raw.data(), hostBpm, voice));
+    const InstrumentSettings instrument =
+        InstrumentSettings::unpack(instrumentWord.load(std::memory_order_relaxed));
+    synth.setInstrumentSettings(instrument);
+    if (tuningHandOver.refresh(blockTuning))
+        synth.setTuning(blockTuning);
 
+    // Every event, the host's and the live ones, takes this one road into the synthesizer.
+    const auto playEvent = [&](const juce::uint8* data, int size) { synth.handleMidiEvent(data, size); };
+    liveMidi.drain(playEvent);
     splitBlockAtEvents(
         midi, numSamples, [&](int start, int count) { synth.renderRange(out, start, count, send); },
-        [&](const juce::uint8* data, int size) { synth.handleMidiEvent(data, size); });
+        playEvent);
+    // Only the number crosses to the message thread, which loads the preset.
+    const int program = synth.takeProgramRequest();
+    if (program >= 0 && instrument.programChange)
+        requestedProgram.store(program, std::memory_order_release);
 
     echo.process(send, out, numSamples);
 
@@ -174,7 +211,8 @@ void KorvaFmProcessor::dropImportedVoice()
 
 void KorvaFmProcessor::loadPresetSound(const PresetData& preset)
 {
-    applyPresetSound(parameters, [this](const ParameterValues& values) { applyValues(values); }, preset);
+    applyPresetSound(
+        parameters, [this](const ParameterValues& values) { applyValues(values); }, preset);
 }
 
 void KorvaFmProcessor::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property)
@@ -201,6 +239,88 @@ void KorvaFmProcessor::setStateInformation(const void* data, int sizeInBytes)
             child.removeProperty("value", nullptr);
     parameters.replaceState(tree);
     decodeImportedVoice();
+    applyInstrumentState();
+}
+
+InstrumentSettings KorvaFmProcessor::getInstrumentSettings() const
+{
+    return InstrumentSettings::unpack(instrumentWord.load(std::memory_order_relaxed));
+}
+
+void KorvaFmProcessor::setInstrumentSettings(const InstrumentSettings& settings)
+{
+    const InstrumentSettings legal = InstrumentSettings::unpack(settings.pack());
+    writeInstrumentSettings(parameters.state, legal);
+    instrumentWord.store(legal.pack(), std::memory_order_relaxed);
+}
+
+juce::String KorvaFmProcessor::setTuningTexts(const juce::String& scale, const juce::String& scaleFile,
+                                              const juce::String& mapping, const juce::String& mappingFile)
+{
+    const TuningLoad load = loadTuning(scale.toStdString(), mapping.toStdString());
+    if (!load.ok)
+        return textOf(load.error);
+    auto& root = parameters.state;
+    const auto keep = [&root](const juce::Identifier& id, const juce::String& value)
+    {
+        if (value.isEmpty())
+            root.removeProperty(id, nullptr);
+        else
+            root.setProperty(id, value, nullptr);
+    };
+    keep(stateprops::scaleText, scale);
+    keep(stateprops::scaleFile, scale.isEmpty() ? juce::String() : scaleFile);
+    keep(stateprops::mappingText, mapping);
+    keep(stateprops::mappingFile, mapping.isEmpty() ? juce::String() : mappingFile);
+    const juce::String description = textOf(load.scaleName).trim();
+    tuningName = scale.isEmpty() ? juce::String() : description.isNotEmpty() ? description : scaleFile;
+    mappingName = mapping.isEmpty() ? juce::String() : mappingFile.isNotEmpty() ? mappingFile : "kbm";
+    tuningHandOver.publish(load.tuning);
+    return {};
+}
+
+juce::String KorvaFmProcessor::loadScale(const juce::String& text, const juce::String& fileName)
+{
+    if (text.isEmpty())
+        return "The scale file is empty.";
+    const auto& root = parameters.state;
+    return setTuningTexts(text, fileName, root.getProperty(stateprops::mappingText).toString(),
+                          root.getProperty(stateprops::mappingFile).toString());
+}
+
+juce::String KorvaFmProcessor::loadKeyboardMapping(const juce::String& text, const juce::String& fileName)
+{
+    if (text.isEmpty())
+        return "The keyboard mapping file is empty.";
+    const auto& root = parameters.state;
+    return setTuningTexts(root.getProperty(stateprops::scaleText).toString(),
+                          root.getProperty(stateprops::scaleFile).toString(), text, fileName);
+}
+
+void KorvaFmProcessor::useEqualTemperament()
+{
+    setTuningTexts({}, {}, {}, {});
+}
+
+void KorvaFmProcessor::applyInstrumentState()
+{
+    instrumentWord.store(readInstrumentSettings(parameters.state).pack(), std::memory_order_relaxed);
+    const auto& root = parameters.state;
+    const juce::String error = setTuningTexts(root.getProperty(stateprops::scaleText).toString(),
+                                              root.getProperty(stateprops::scaleFile).toString(),
+                                              root.getProperty(stateprops::mappingText).toString(),
+                                              root.getProperty(stateprops::mappingFile).toString());
+    if (error.isNotEmpty())
+        useEqualTemperament();
+}
+
+bool KorvaFmProcessor::loadRequestedProgram()
+{
+    const int program = requestedProgram.exchange(-1, std::memory_order_acq_rel);
+    if (program < 0 || program >= presets.size())
+        return false;
+    presets.load(program);
+    return true;
 }
 
 } // namespace kf

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "plugin/EditorSnapshot.h"
+#include "plugin/LiveMidiInput.h"
 #include "presets/PresetLibrary.h"
+#include "state/InstrumentState.h"
 #include "state/Parameters.h"
 #include "state/StateProperties.h"
 #include "synth/FmSynth.h"
 #include "synth/ImportedVoice.h"
 #include "synth/OutputStage.h"
 #include "synth/SpaceEcho.h"
+#include "synth/TuningHandOver.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -19,7 +22,7 @@
 namespace kf
 {
 
-class KorvaFmProcessor : public juce::AudioProcessor, private juce::ValueTree::Listener
+class KorvaFmProcessor : public juce::AudioProcessor, private juce::ValueTree::Listener, private juce::Timer
 {
 public:
     static constexpr const char* kStateType = "KORVA_FM";
@@ -77,6 +80,10 @@ public:
     float getMeterDb() const noexcept { return output.getMeterDb(); }
     bool hasImportedVoice() const noexcept { return importedVoice.hasVoice(); }
 
+    // MIDI played on the message thread (the Standalone's keyboard strip): the next block plays
+    // what is queued here before the host's events, through the same path.
+    LiveMidiInput& getLiveMidi() noexcept { return liveMidi; }
+
     // Reads "syxVoice" from the state tree and publishes it to the audio thread (or clears it).
     void decodeImportedVoice();
 
@@ -94,9 +101,44 @@ public:
     // default), then the imported voice it carries (or none) and its TYPE category.
     void loadPresetSound(const PresetData& preset);
 
+    // ---- The player's instrument settings and tuning (message thread) ----------------------
+    // Kept in the state tree beside the parameters (never in presets) and handed to the audio
+    // thread as one atomic word.
+    InstrumentSettings getInstrumentSettings() const;
+    void setInstrumentSettings(const InstrumentSettings& settings);
+
+    // Reads the text of a .scl (or .kbm) file and makes it, with the other file in force, the
+    // tuning of the notes that start from then on. Returns the one-line reason when the text is
+    // refused (or does not fit the other file); then nothing changes.
+    juce::String loadScale(const juce::String& text, const juce::String& fileName);
+    juce::String loadKeyboardMapping(const juce::String& text, const juce::String& fileName);
+    // Back to the instrument's own twelve equal steps.
+    void useEqualTemperament();
+    bool isTuned() const { return tuningName.isNotEmpty() || mappingName.isNotEmpty(); }
+    // The scale's description (its file name when it has none), or empty without a scale; the
+    // keyboard mapping's file name, or empty.
+    juce::String getScaleName() const { return tuningName; }
+    juce::String getKeyboardMappingName() const { return mappingName; }
+
+    // A program change from the MIDI (bank × 128 + program) waits here until the message thread
+    // loads that entry of the preset list; -1 when none waits. A timer does it every 20 ms;
+    // headless callers that run no message loop call loadRequestedProgram after a block.
+    int getRequestedProgram() const noexcept { return requestedProgram.load(std::memory_order_acquire); }
+    // Loads the preset of the waiting program change (an entry beyond the list loads nothing);
+    // true when a preset was loaded.
+    bool loadRequestedProgram();
+
 private:
     void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
     std::optional<double> readHostBpm();
+    void timerCallback() override { loadRequestedProgram(); }
+    // After a restore: the settings and the tuning the state tree holds, handed to the audio
+    // thread. A tuning that no longer reads falls back to equal temperament and is dropped.
+    void applyInstrumentState();
+    // Builds the tuning from the texts; on success stores them (with the file names) in the tree
+    // and publishes the tuning, else returns the reason and changes nothing.
+    juce::String setTuningTexts(const juce::String& scale, const juce::String& scaleFile,
+                                const juce::String& mapping, const juce::String& mappingFile);
 
     EditorFactory makeEditor;
     juce::AudioProcessorValueTreeState parameters;
@@ -104,13 +146,19 @@ private:
     std::array<std::atomic<float>*, params::count> rawValues{};
     FmSynth synth;
     ImportedVoice importedVoice;
-    VoiceParams blockVoice;      // the audio thread's copy of the imported voice
+    VoiceParams blockVoice; // the audio thread's copy of the imported voice
     bool blockVoiceValid = false;
-    VoiceParams editorVoice;     // the message thread's copy of it, for the editor's snapshot
+    VoiceParams editorVoice; // the message thread's copy of it, for the editor's snapshot
     bool editorVoiceValid = false;
     SpaceEcho echo;
     OutputStage output;
+    LiveMidiInput liveMidi;
     juce::AudioBuffer<float> sendBuffer;
+    std::atomic<uint32_t> instrumentWord{InstrumentSettings{}.pack()};
+    TuningHandOver tuningHandOver;
+    KeyTuning blockTuning; // the audio thread's copy
+    juce::String tuningName, mappingName;
+    std::atomic<int> requestedProgram{-1};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(KorvaFmProcessor)
 };

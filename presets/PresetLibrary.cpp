@@ -88,7 +88,8 @@ PresetLibrary::PresetLibrary(juce::AudioProcessorValueTreeState& parametersIn, A
     : parameters(parametersIn),
       applyValues(std::move(applyValuesIn)),
       userPresetFolder(std::move(userPresetFolderIn)),
-      factoryPack(std::move(factoryPackIn))
+      factoryPack(std::move(factoryPackIn)),
+      favourites(userPresetFolder)
 {
     for (auto* p : parameters.processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(p))
@@ -181,6 +182,11 @@ void PresetLibrary::reload()
         if (entries[i].ref.startsWith(kPackPrefix))
             packGroups.insert(groups[i]);
     }
+
+    ++revision;
+    favouriteKeys.clear(); // made again when there are stars to look for
+    favourites.read();     // another instance of the plug-in may have changed the stars
+    markFavourites();
 }
 
 int PresetLibrary::size() const { return static_cast<int>(entries.size()); }
@@ -535,6 +541,79 @@ bool PresetLibrary::deletePack(const juce::String& groupName)
         setCurrent(kNoPreset, {});
     notifyChange();
     return allDeleted || fails(Problem::notDeleted);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Search and favourites
+
+juce::String PresetLibrary::categoryAt(int index) const
+{
+    return index >= 0 && index < size() ? entryAt(index).preset.category : juce::String();
+}
+
+juce::String PresetLibrary::favouriteKeyOf(const PresetEntry& entry)
+{
+    return PresetFavourites::keyOf(entry.preset, entry.ref.startsWith(kUserPrefix));
+}
+
+void PresetLibrary::markFavourites()
+{
+    favouriteFlags.assign(entries.size(), false);
+    if (favourites.count() == 0)
+        return; // the keys of a large list are not worth making for no star at all
+    if (favouriteKeys.size() != entries.size())
+    {
+        favouriteKeys.clear();
+        favouriteKeys.reserve(entries.size());
+        for (const auto& entry : entries)
+            favouriteKeys.push_back(favouriteKeyOf(entry));
+    }
+    for (size_t i = 0; i < entries.size(); ++i)
+        favouriteFlags[i] = favourites.contains(favouriteKeys[i]);
+}
+
+bool PresetLibrary::isFavourite(int index) const
+{
+    return index >= 0 && index < size() && favouriteFlags[static_cast<size_t>(index)];
+}
+
+bool PresetLibrary::setFavourite(int index, bool favourite)
+{
+    if (index < 0 || index >= size())
+        return false;
+    const bool kept = favourites.set(favouriteKeyOf(entryAt(index)), favourite);
+    markFavourites();
+    if (kept)
+        notifyChange();
+    return kept;
+}
+
+void PresetLibrary::holdSound()
+{
+    const auto& state = parameters.state;
+    HeldSound h;
+    h.hadRef = state.hasProperty(stateprops::presetRef);
+    h.ref = currentRef();
+    h.name = state.getProperty(stateprops::presetName).toString();
+    h.sound = captureCurrent(currentName());
+    held = std::move(h);
+}
+
+void PresetLibrary::returnToHeldSound()
+{
+    if (!held)
+        return;
+    const auto h = std::move(*held);
+    held.reset();
+    applyPresetSound(parameters, applyValues, h.sound);
+    if (h.hadRef)
+        setCurrent(h.ref, h.name);
+    else
+    {
+        parameters.state.removeProperty(stateprops::presetRef, nullptr);
+        parameters.state.removeProperty(stateprops::presetName, nullptr);
+    }
+    notifyChange();
 }
 
 } // namespace kf

@@ -2,11 +2,13 @@
 
 #include "formats/PresetDocument.h"
 #include "presets/PresetApply.h"
+#include "presets/PresetFavourites.h"
 #include "presets/PresetSource.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -63,6 +65,12 @@ public:
     juce::String groupNameAt(int index) const override;
     bool isPack(const juce::String& groupName) const override;
     bool deletePack(const juce::String& groupName) override;
+    int listRevision() const override { return revision; }
+    juce::String categoryAt(int index) const override;
+    bool isFavourite(int index) const override;
+    bool setFavourite(int index, bool favourite) override;
+    void holdSound() override;
+    void returnToHeldSound() override;
     Problem lastProblem() const override { return problem; }
 
     // Rebuilds the list from the factory pack and the user folder. Neither loads a preset nor
@@ -86,6 +94,7 @@ public:
 
     const PresetEntry& entryAt(int index) const { return entries[static_cast<size_t>(index)]; }
     const juce::File& getUserPresetFolder() const { return userPresetFolder; }
+    const PresetFavourites& getFavourites() const { return favourites; }
 
 private:
     juce::File freeTargetFor(const juce::String& baseName) const;
@@ -94,6 +103,8 @@ private:
     bool fails(Problem what);
     bool writeFailed(const juce::File& target, size_t bytes);
     static juce::String computeGroupName(const PresetEntry& entry);
+    void markFavourites();
+    static juce::String favouriteKeyOf(const PresetEntry& entry);
 
     juce::AudioProcessorValueTreeState& parameters;
     ApplyValues applyValues;
@@ -106,6 +117,20 @@ private:
     std::unordered_map<juce::String, int> indexOfRef;
     std::vector<juce::String> groups;             // groupNameAt of every FACTORY entry
     std::unordered_set<juce::String> packGroups;  // group names of the packs in the user folder
+    int revision = 0;
+
+    PresetFavourites favourites;
+    std::vector<juce::String> favouriteKeys;     // PresetFavourites::keyOf every entry, once needed
+    std::vector<bool> favouriteFlags;            // whether each entry is starred
+
+    // The sound holdSound remembered: the preset as it was playing, and which preset it was.
+    struct HeldSound
+    {
+        PresetData sound;
+        bool hadRef = false;
+        juce::String ref, name;
+    };
+    std::optional<HeldSound> held;
     Problem problem = Problem::none;
 };
 

@@ -60,6 +60,24 @@ public:
     virtual bool isPack(const juce::String& groupName) const = 0;
     virtual bool deletePack(const juce::String& groupName) = 0;
 
+    // Changes whenever the list is rebuilt, so a browser knows when what it derived from the
+    // names (a search index) is out of date. Loading a preset does not change it.
+    virtual int listRevision() const = 0;
+    // The sound category an entry was saved with (a TYPE name, "SYX", or empty).
+    virtual juce::String categoryAt(int index) const = 0;
+
+    // Favourites: a star the player puts on entries. The stars are kept by the source and
+    // survive a rebuild of the list; setFavourite is false (and nothing changed) when the star
+    // could not be kept. A change of a star is reported through onChange.
+    virtual bool isFavourite(int index) const = 0;
+    virtual bool setFavourite(int index, bool favourite) = 0;
+
+    // Trying presets out: holdSound remembers the sound now playing (the current preset with
+    // every change made to it); returnToHeldSound plays it again exactly and makes its preset
+    // current again, as if nothing had been tried. Without a held sound it does nothing.
+    virtual void holdSound() = 0;
+    virtual void returnToHeldSound() = 0;
+
     // What stopped the last save, delete, export or import (or deleting a pack) that returned
     // false, for the browser to tell the player; `none` after one that succeeded.
     enum class Problem

@@ -27,7 +27,8 @@ if [[ "${1:-}" =~ ^[0-9]+$ ]]; then
 fi
 
 build=${KORVA_FUZZ_BUILD_DIR:-$root/build-fuzz}
-all_fuzzers=(fuzz_dx7_file fuzz_sealed_container fuzz_preset_xml fuzz_pack_payload fuzz_state_text fuzz_plugin_state)
+all_fuzzers=(fuzz_dx7_file fuzz_sealed_container fuzz_preset_xml fuzz_pack_payload fuzz_state_text fuzz_plugin_state
+    fuzz_performance)
 if (( $# )); then fuzzers=("$@"); else fuzzers=("${all_fuzzers[@]}"); fi
 for f in "${fuzzers[@]}"; do
     [[ " ${all_fuzzers[*]} " == *" $f "* ]] || { echo "unknown fuzzer: $f" >&2; usage; }
@@ -88,6 +89,15 @@ state "$doc2" > "$seeds/fuzz_plugin_state/preset.state"
 # The state text fuzzer starts from the same states, and those the tests keep for the other.
 cp "$seeds"/fuzz_plugin_state/* "$seeds/fuzz_state_text/"
 cp "$root"/tests/fuzz/inputs/fuzz_plugin_state/* "$seeds/fuzz_state_text/" 2> /dev/null || true
+
+# Performances: a chord with bends, pressure and a program change; an MPE set-up with member
+# notes, slides and a tuning; automation and block sizes changing under held notes.
+printf '\x01\x00\x00\x02\x00\x02\x10\x3c\x64\x01\x02\x40\x7f\x10\x02\x60\x70\x20\x02\x50\x40\x02\x01\x05\x00\x0d\x00\x30\x00\x40\x00' \
+    > "$seeds/fuzz_performance/chord.perf"
+printf '\x00\x00\x20\x00\x40\x02\x30\x65\x00\x02\x30\x64\x06\x02\x30\x06\x0f\x02\x11\x3c\x64\x42\x61\x10\x70\x02\x31\x4a\x7f\x0e\x21\x02\x51\x30\x00\x60\x01\x30\x4a\x00' \
+    > "$seeds/fuzz_performance/mpe.perf"
+printf '\x02\x04\x00\x00\x07\x02\x10\x30\x7f\x0a\x00\x12\x34\x3c\x00\x25\x0b\x2a\x00\x40\x00\x4c\x00\x07\x5f\x80\x0b\x01\xff\xff\x0f\x20' \
+    > "$seeds/fuzz_performance/automation.perf"
 
 limit="up to ${seconds}s"
 (( runs < 0 )) || limit+=" or $runs runs"

@@ -12,4 +12,15 @@ inline const juce::Identifier voiceType{"voiceType"};      // the loaded preset 
 inline const juce::Identifier presetRef{"kpPresetRef"};    // ref of the current preset ("none" after deleting it)
 inline const juce::Identifier presetName{"kpPresetName"};  // its name when it was loaded or saved
 
+// The player's instrument settings and tuning (state/InstrumentState): absent at their defaults.
+inline const juce::Identifier bendRange{"kfBendRange"};           // 1..24 semitones
+inline const juce::Identifier mpe{"kfMpe"};                       // 1 when on
+inline const juce::Identifier wheelTarget{"kfWheelTarget"};       // VIBRATO, TIMBRE, BOTH or OFF
+inline const juce::Identifier pressureTarget{"kfPressureTarget"}; // BRIGHTNESS, VIBRATO or OFF
+inline const juce::Identifier programChange{"kfProgramChange"};   // 0 when program changes are ignored
+inline const juce::Identifier scaleText{"kfScale"};               // the text of the loaded .scl
+inline const juce::Identifier scaleFile{"kfScaleFile"};           // its file name
+inline const juce::Identifier mappingText{"kfKeyboardMapping"};   // the text of the loaded .kbm
+inline const juce::Identifier mappingFile{"kfKeyboardMappingFile"};
+
 } // namespace kf::stateprops

@@ -5,12 +5,12 @@
 #include "synth/Placement.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kf
 {
 
-FmSynth::FmSynth()
-    : typeVoices(std::make_unique<TypeVoices>(makeTypeVoices()))
+FmSynth::FmSynth() : typeVoices(std::make_unique<TypeVoices>(makeTypeVoices()))
 {
     buildFmTables();
     for (auto& v : voices)
@@ -43,6 +43,88 @@ void FmSynth::resetVoices()
     firstPhrase = true;
     pitchBend = 8192;
     sustain = false;
+    omni.resetControllers();
+    perChannel.resetControllers();
+    omni.takeChanged();
+    perChannel.takeChanged();
+}
+
+void FmSynth::setInstrumentSettings(const InstrumentSettings& s)
+{
+    if (s == instrument)
+        return;
+    instrument = s;
+    for (MidiControllerState* c : {&omni, &perChannel})
+        c->setBendRangeSetting(s.bendRange);
+    perChannel.setMpeEnabled(s.mpe);
+    omni.takeChanged();
+    perChannel.takeChanged();
+    updateExpressions();
+}
+
+FmVoice::Expression FmSynth::expressionFor(const FmVoice& v) const
+{
+    const bool mpe = isMpeActive();
+    const MidiControllerState& c = mpe ? perChannel : omni;
+    const int ch = mpe ? v.getChannel() : 0;
+    FmVoice::Expression e;
+    if (!legacyBend())
+        e.bend = static_cast<int32_t>(std::lround(static_cast<double>(c.noteBendSemitones(ch)) *
+                                                  (static_cast<double>(kLogOctave) / 12.0)));
+    const float wheel = c.modWheel(ch);
+    if (instrument.wheelTarget == WheelTarget::Vibrato || instrument.wheelTarget == WheelTarget::Both)
+        e.vibratoDepth += wheel * expression::kWheelDepth;
+    if (instrument.wheelTarget == WheelTarget::Timbre || instrument.wheelTarget == WheelTarget::Both)
+        e.timbreDepth += wheel * expression::kWheelDepth;
+    const float pressure = std::max(c.pressure(ch), v.getKeyPressure());
+    if (instrument.pressureTarget == PressureTarget::Brightness)
+        e.brightness = pressure;
+    else if (instrument.pressureTarget == PressureTarget::Vibrato)
+        e.vibratoDepth += pressure * expression::kWheelDepth;
+    if (mpe && c.isMpeMember(ch))
+        e.slide = c.slide(ch);
+    return e;
+}
+
+void FmSynth::updateExpressions(int channel)
+{
+    // In MPE a member channel's message moves only that channel's notes; anything else (a
+    // master channel, a channel outside the zones, the folded channels) may move every note.
+    const bool onlyChannel = channel >= 0 && isMpeActive() && perChannel.isMpeMember(channel);
+    for (auto& v : voices)
+        if (v->isActive() && (!onlyChannel || v->getChannel() == channel))
+            v->setExpression(expressionFor(*v));
+}
+
+void FmSynth::controllerMessage(const uint8_t* data, int size)
+{
+    // The folded copy hears every channel as channel 1.
+    if (size >= 1 && size <= 3)
+    {
+        uint8_t folded[3] = {static_cast<uint8_t>(data[0] & 0xF0), size > 1 ? data[1] : uint8_t{0},
+                             size > 2 ? data[2] : uint8_t{0}};
+        omni.handleMessage(folded, size);
+    }
+    perChannel.handleMessage(data, size);
+    const bool mpeBefore = isMpeActive();
+    const bool omniMoved = omni.takeChanged();
+    const bool channelsMoved = perChannel.takeChanged();
+    if (omniMoved || channelsMoved)
+        updateExpressions(mpeBefore == isMpeActive() ? data[0] & 0x0F : -1);
+}
+
+void FmSynth::keyPressure(int key, int channel, int value)
+{
+    const bool mpe = isMpeActive();
+    bool moved = false;
+    for (auto& v : voices)
+        if (v->isActive() && v->getKey() == key && (!mpe || v->getChannel() == channel))
+        {
+            v->setKeyPressure(static_cast<float>(value) / 127.0f);
+            moved = true;
+        }
+    if (moved)
+        updateExpressions(channel);
 }
 
 int FmSynth::activeVoiceCount() const
@@ -53,8 +135,8 @@ int FmSynth::activeVoiceCount() const
 
 int FmSynth::soundingVoiceCount() const
 {
-    return static_cast<int>(
-        std::count_if(voices.begin(), voices.end(), [](const auto& v) { return v->isActive() && !v->isFading(); }));
+    return static_cast<int>(std::count_if(voices.begin(), voices.end(),
+                                          [](const auto& v) { return v->isActive() && !v->isFading(); }));
 }
 
 void FmSynth::handleMidiEvent(const uint8_t* data, int size)
@@ -62,21 +144,28 @@ void FmSynth::handleMidiEvent(const uint8_t* data, int size)
     if (data == nullptr || size < 1)
         return;
     const int status = data[0] & 0xF0;
+    const int channel = data[0] & 0x0F;
     const int d1 = size > 1 ? (data[1] & 0x7F) : 0;
     const int d2 = size > 2 ? (data[2] & 0x7F) : 0;
+    if (status >= 0xA0 && status < 0xF0)
+        controllerMessage(data, size);
     switch (status)
     {
     case 0x90:
         if (size < 3)
             return;
         if (d2 > 0)
-            noteOn(d1, d2);
+            noteOn(d1, d2, channel);
         else
-            noteOff(d1);
+            noteOff(d1, channel);
         break;
     case 0x80:
         if (size >= 2)
-            noteOff(d1);
+            noteOff(d1, channel);
+        break;
+    case 0xA0:
+        if (size >= 3)
+            keyPressure(d1, channel, d2);
         break;
     case 0xE0:
         if (size >= 3)
@@ -86,12 +175,23 @@ void FmSynth::handleMidiEvent(const uint8_t* data, int size)
         if (size < 3)
             return;
         if (d1 == 64)
-            sustainChanged(d2 >= 64);
+        {
+            if (isMpeActive())
+            {
+                // Each note follows its own zone's pedal.
+                sustain = d2 >= 64;
+                for (auto& v : voices)
+                    if (v->isActive() && !perChannel.sustain(v->getChannel()))
+                        v->pedalUp();
+            }
+            else
+                sustainChanged(d2 >= 64);
+        }
         else if (d1 == 120 || d1 == 123)
             releaseAll();
         break;
     default:
-        break; // other controllers, program changes, aftertouch and system messages
+        break; // program changes are the processor's (takeProgramRequest); system messages are ignored
     }
 }
 
@@ -109,17 +209,29 @@ void FmSynth::releaseAll()
         v->releaseNow();
 }
 
-void FmSynth::noteOff(int key)
+void FmSynth::noteOff(int key, int channel)
 {
+    if (isMpeActive())
+    {
+        // In MPE a note-off releases only its own channel's note.
+        for (auto& v : voices)
+            if (v->isActive() && v->getKey() == key && v->getChannel() == channel)
+                v->keyUp(perChannel.sustain(channel));
+        return;
+    }
     for (auto& v : voices)
         if (v->isActive() && v->getKey() == key)
             v->keyUp(sustain);
 }
 
-void FmSynth::noteOn(int key, int velocity)
+void FmSynth::noteOn(int key, int velocity, int channel)
 {
     key = std::clamp(key, 0, 127);
     velocity = std::clamp(velocity, 0, 127);
+    channel = std::clamp(channel, 0, MidiControllerState::kNumChannels - 1);
+    // A key the tuning leaves unmapped plays nothing at all (and steals nothing).
+    if (tuning.isSilent(key))
+        return;
 
     // 1. Stealing: at 16 sounding notes the oldest one fades out.
     if (soundingVoiceCount() >= kMaxSounding)
@@ -166,6 +278,7 @@ void FmSynth::noteOn(int key, int velocity)
     pool.startIndex = held;
     pool.motionTime0 = phraseClock;
     pool.offset = noteKorvaOffset(settings.noteKorvaRule, key, counters);
+    pool.channel = channel;
 
     // 6. The voice record and operator settings from the TYPE or the imported voice.
     prepareVoice(settings, *typeVoices, prepared);
@@ -179,7 +292,11 @@ void FmSynth::noteOn(int key, int velocity)
     start.feedback = prepared.feedback;
     start.lengthScale = lengthScale(settings.length);
     start.rateRatio = rateRatioFor(sampleRate);
+    // A tuning moves the key's pitch by its step from equal temperament; a transpose stays a
+    // number of equal semitones on top of it.
+    start.keyPitchOffset = tuning.offsetOf(key);
     slot->start(pool, prepared.params, start, settings);
+    slot->setExpression(expressionFor(*slot));
 }
 
 void FmSynth::renderAhead(int count, int32_t pitchWord)
@@ -249,10 +366,9 @@ void FmSynth::renderRange(const AudioChannels& output, int start, int count, con
     {
         const int n = std::min(kChunk, count - first);
         const int at = start + first;
-        const FmVoice::Destinations to{output.channels[0] + at,
-                                       output.numChannels > 1 ? output.channels[1] + at : nullptr,
-                                       useSend ? send.channels[0] + at : nullptr,
-                                       useSend ? send.channels[1] + at : nullptr};
+        const FmVoice::Destinations to{
+            output.channels[0] + at, output.numChannels > 1 ? output.channels[1] + at : nullptr,
+            useSend ? send.channels[0] + at : nullptr, useSend ? send.channels[1] + at : nullptr};
         renderAhead(n, pitchWord);
         for (auto& slot : voices)
             slot->mix(n, to, settings, phases, pitchWord, sampleRate);

@@ -3,9 +3,12 @@
 #include "engine/PannerShadowTable.h"
 #include "synth/AudioChannels.h"
 #include "synth/FmVoice.h"
+#include "synth/InstrumentSettings.h"
+#include "synth/MidiControllerState.h"
 #include "synth/MotionPhases.h"
 #include "synth/NoteKorva.h"
 #include "synth/SynthSettings.h"
+#include "synth/TuningHandOver.h"
 #include "synth/TypeTemplates.h"
 #include "synth/VoicePreparation.h"
 
@@ -34,14 +37,38 @@ public:
     // Back to the NOTE KORVA counters of a new synthesizer. Loads and prepares keep them (ALT and
     // SCATTER carry on); this is for a harness that plays unrelated inputs on one instance.
     void restartPlacementCounters() { counters = PlacementCounters{}; }
+    // Back to a new synthesizer's controllers too (bend ranges, MPE zones, bank selects) and its
+    // instrument settings, for the same kind of harness.
+    void restartControllers()
+    {
+        omni = MidiControllerState{};
+        perChannel = MidiControllerState{};
+        instrument = InstrumentSettings{};
+        updateExpressions();
+    }
 
     void setSettings(const SynthSettings& s) { settings = s; }
     const SynthSettings& getSettings() const { return settings; }
 
-    // One MIDI event as raw bytes; the channel is ignored.
+    // The player's instrument settings (bend range, MPE, wheel and pressure targets). Cheap when
+    // unchanged, so the processor hands them over every block.
+    void setInstrumentSettings(const InstrumentSettings& s);
+    const InstrumentSettings& getInstrumentSettings() const { return instrument; }
+    // The tuning the next note starts play (sounding notes keep their pitch).
+    void setTuning(const KeyTuning& t) { tuning = t; }
+    const KeyTuning& getTuning() const { return tuning; }
+
+    // One MIDI event as raw bytes. Outside MPE every channel plays the one instrument, as it
+    // always did; inside an MPE zone each note follows its own channel.
     void handleMidiEvent(const uint8_t* data, int size);
-    void noteOn(int key, int velocity);
-    void noteOff(int key);
+    void noteOn(int key, int velocity, int channel = 0);
+    void noteOff(int key, int channel = 0);
+
+    // Whether an MPE zone is on (by the setting or a controller's configuration message).
+    bool isMpeActive() const { return perChannel.zones().anyZone(); }
+    const MidiControllerState& controllers() const { return isMpeActive() ? perChannel : omni; }
+    // The latest program request (bank × 128 + program) since the last call, or -1.
+    int takeProgramRequest() { return omni.takeProgramRequest(); }
 
     // Renders `count` samples from `start` into the output and the send.
     void renderRange(const AudioChannels& output, int start, int count, const AudioChannels& send);
@@ -49,8 +76,10 @@ public:
     double getSampleRate() const { return sampleRate; }
     int getPitchBend() const { return pitchBend; }
     bool isSustainDown() const { return sustain; }
-    // The pitch word the voices get for the wheel: two thirds of the engine's own range.
-    int enginePitchWord() const { return 8192 + (2 * (pitchBend - 8192)) / 3; }
+    // The pitch word the voices get for the wheel: two thirds of the engine's own range, which is
+    // the ±2 semitones the instrument has always bent by. With any other range, or in MPE, the
+    // word rests at the centre and each voice bends by its own exact amount instead.
+    int enginePitchWord() const { return legacyBend() ? 8192 + (2 * (pitchBend - 8192)) / 3 : 8192; }
     int64_t getNoteStarts() const { return noteStarts; }
     int64_t getPhraseClock() const { return phraseClock; }
     const MotionPhases& getMotionPhases() const { return phases; }
@@ -62,6 +91,14 @@ public:
 
 private:
     void sustainChanged(bool down);
+    void controllerMessage(const uint8_t* data, int size);
+    void keyPressure(int key, int channel, int value);
+    // The wheel bends by the original fixed ±2 semitone word.
+    bool legacyBend() const { return !isMpeActive() && omni.bendRangeSemitones(0) == 2.0f; }
+    FmVoice::Expression expressionFor(const FmVoice& v) const;
+    // The voices' expression from the controllers: of the notes a message on `channel` can move,
+    // or of every note (-1).
+    void updateExpressions(int channel = -1);
     void releaseAll();
     // The two phases of renderRange over at most kChunk samples: the voices' blocks rendered
     // ahead in time order (renderAhead), then each voice mixed in slot order.
@@ -81,6 +118,12 @@ private:
     bool firstPhrase = true;
     int64_t phraseClock = 0;
     PlacementCounters counters;
+    // The controllers twice over: every channel folded into one (the instrument outside MPE) and
+    // channel by channel (the MPE zones and their notes).
+    MidiControllerState omni;
+    MidiControllerState perChannel;
+    InstrumentSettings instrument;
+    KeyTuning tuning;
     PreparedVoice prepared; // scratch for note starts, kept here so note-on needs no stack record copies
 };
 

@@ -78,6 +78,10 @@ void FmVoice::reset()
     quietBlocks = 0;
     quietPending = false;
     blockPos = kFmBlockSize;
+    channel = 0;
+    keyPressure = 0.0f;
+    expression = Expression{};
+    brightnessLevel = 0.0;
     displayNote.store(-1, std::memory_order_relaxed);
 }
 
@@ -94,6 +98,9 @@ void FmVoice::start(const Start& pool, const VoiceParams& record, const NoteStar
     queueCount = 0;
     quietBlocks = 0;
     quietPending = false;
+    channel = pool.channel;
+    keyPressure = 0.0f;
+    brightnessLevel = 0.0;
 
     offset = pool.offset;
     base = basePlace(settings, offset);
@@ -165,7 +172,8 @@ void FmVoice::end()
     displayNote.store(-1, std::memory_order_relaxed);
 }
 
-OperatorPass FmVoice::beginEngineBlock(const SynthSettings& settings, int32_t pitchWord, double sampleRate, int j)
+OperatorPass FmVoice::beginEngineBlock(const SynthSettings& settings, int32_t pitchWord, double sampleRate,
+                                       int j)
 {
     if (releaseRequested && !released)
     {
@@ -174,10 +182,17 @@ OperatorPass FmVoice::beginEngineBlock(const SynthSettings& settings, int32_t pi
         releaseRequested = false;
     }
 
-    const LfoSettings lfoSettings{settings.lfoHz, settings.vibrato, settings.timbre, settings.lfoDelayMs};
-    const LfoValues lfoValues = lfo.step(static_cast<double>(samplesDone + j) / sampleRate, sampleRate, lfoSettings);
-    fmNote.vibrato = lfoValues.vibrato;
-    fmNote.timbre = lfoValues.timbre;
+    // The LFO, deepened by the wheel or pressure (through the same rate, sync and delay), and
+    // the note's bend beyond the pool's pitch word. At rest none of these adds anything.
+    LfoSettings lfoSettings{settings.lfoHz, settings.vibrato, settings.timbre, settings.lfoDelayMs};
+    if (expression.vibratoDepth > 0.0f)
+        lfoSettings.vibrato += expression.vibratoDepth;
+    if (expression.timbreDepth > 0.0f)
+        lfoSettings.timbre += expression.timbreDepth;
+    const LfoValues lfoValues =
+        lfo.step(static_cast<double>(samplesDone + j) / sampleRate, sampleRate, lfoSettings);
+    fmNote.vibrato = lfoValues.vibrato + expression.bend;
+    fmNote.timbre = lfoValues.timbre + brightnessStep();
 
     // PLACE: a modulator's level follows the note's side of the field.
     for (int c = 0; c < 6; ++c)
@@ -186,8 +201,8 @@ OperatorPass FmVoice::beginEngineBlock(const SynthSettings& settings, int32_t pi
         int32_t offsetLevel = 0;
         if (placeKnob > 0.0f && fmNote.isModulator(c))
         {
-            const double amount = limitTo(static_cast<double>(placeKnob), 0.0, 100.0) / 100.0 * kPlaceOctaves *
-                                  static_cast<double>(place.x) * kLogUnit;
+            const double amount = limitTo(static_cast<double>(placeKnob), 0.0, 100.0) / 100.0 *
+                                  kPlaceOctaves * static_cast<double>(place.x) * kLogUnit;
             offsetLevel = static_cast<int32_t>(std::nearbyint(amount));
         }
         fmNote.placeOffset[static_cast<size_t>(c)] = offsetLevel;
@@ -202,6 +217,21 @@ OperatorPass FmVoice::beginEngineBlock(const SynthSettings& settings, int32_t pi
         return fmNote.operatorPass(blockOut.data(), columnDest.data());
     }
     return fmNote.operatorPass(blockOut.data());
+}
+
+int32_t FmVoice::brightnessStep()
+{
+    // Pressure raises the modulators' level (the timbre offset reaches modulators only), moving a
+    // fixed part of the way to its target every engine block: smooth whatever the message rate,
+    // and the same at every host block size.
+    const double target = static_cast<double>(limitTo(expression.brightness, 0.0f, 1.0f)) *
+                          expression::kPressureOctaves * kLogUnit;
+    if (brightnessLevel == target)
+        return static_cast<int32_t>(std::lround(brightnessLevel));
+    brightnessLevel += (target - brightnessLevel) * expression::kPressureGlidePerBlock;
+    if (std::abs(target - brightnessLevel) < 1.0)
+        brightnessLevel = target;
+    return static_cast<int32_t>(std::lround(brightnessLevel));
 }
 
 void FmVoice::sumCarriers()
@@ -291,8 +321,16 @@ void FmVoice::dropFrontBlock()
     --queueCount;
 }
 
+Place FmVoice::slid(Place p) const
+{
+    // An MPE note's slide moves it nearer (below the centre) or farther (above it).
+    if (expression.slide != 0.5f)
+        p.y = limitTo(p.y + (expression.slide - 0.5f) * expression::kSlideDepth, 0.0f, 1.0f);
+    return p;
+}
+
 void FmVoice::placeBlock(const SynthSettings& settings, const MotionPhases& phases, double sampleRate,
-                      StereoBlock& out)
+                         StereoBlock& out)
 {
     auto& left = out.left;
     auto& right = out.right;
@@ -301,14 +339,15 @@ void FmVoice::placeBlock(const SynthSettings& settings, const MotionPhases& phas
     {
         left = mono;
         right = mono;
-        place = base;
+        place = slid(base);
     }
     else
     {
-        place = settings.holdMove != 0
-                    ? holdMotion(settings, phases, MotionClock::fromSamples(motionTime0, samplesDone, sampleRate),
-                                 base, startIndex, velocity)
-                    : base;
+        place = slid(settings.holdMove != 0
+                         ? holdMotion(settings, phases,
+                                      MotionClock::fromSamples(motionTime0, samplesDone, sampleRate), base,
+                                      startIndex, velocity)
+                         : base);
         const float distance = 2.0f * place.y - 1.0f;
         if (!spread)
         {
@@ -336,7 +375,8 @@ void FmVoice::placeBlock(const SynthSettings& settings, const MotionPhases& phas
                 const float cx = splitCarrierX(place.x, n, carrierCount, settings.split);
                 if (!placeStarted)
                     carrierPrevX[sn] = cx;
-                carrierPanner[sn].process(carrierMono[sn].data(), tmpLeft.data(), tmpRight.data(), cx, distance);
+                carrierPanner[sn].process(carrierMono[sn].data(), tmpLeft.data(), tmpRight.data(), cx,
+                                          distance);
                 const GlideGains g = glide(carrierPrevX[sn], cx);
                 for (size_t j = 0; j < kBlock; ++j)
                 {
@@ -370,8 +410,8 @@ inline void mixSample(int i, float l, float r, const FmVoice::Destinations& to)
 
 } // namespace
 
-void FmVoice::mix(int count, const Destinations& to, const SynthSettings& settings, const MotionPhases& phases,
-                  int32_t pitchWord, double sampleRate)
+void FmVoice::mix(int count, const Destinations& to, const SynthSettings& settings,
+                  const MotionPhases& phases, int32_t pitchWord, double sampleRate)
 {
     int i = 0;
     while (i < count && active)

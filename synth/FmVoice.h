@@ -3,6 +3,7 @@
 #include "engine/FmNote.h"
 #include "engine/NoteLfo.h"
 #include "engine/NotePanner.h"
+#include "synth/InstrumentSettings.h"
 #include "synth/MotionPhases.h"
 #include "synth/Placement.h"
 #include "synth/SynthSettings.h"
@@ -33,6 +34,24 @@ public:
         int startIndex = 0;           // other held notes at note start
         std::int64_t motionTime0 = 0; // the phrase clock at note start
         Place offset;                 // NOTE KORVA offset, fixed for the note's life
+        int channel = 0;              // MIDI channel 0..15 the note came on
+    };
+
+    // The player's expression on the note, as the pool reads it from the controllers. At rest
+    // (the default) it changes nothing the voice renders.
+    struct Expression
+    {
+        int32_t bend = 0;          // log-frequency added to every operator (wheel beyond ±2, MPE)
+        float vibratoDepth = 0.0f; // added to VIBRATO's depth (mod wheel, pressure)
+        float timbreDepth = 0.0f;  // added to TIMBRE's depth (mod wheel)
+        float brightness = 0.0f;   // pressure on the modulators' level, 0..1
+        float slide = 0.5f;        // MPE slide, 0..1, 0.5 at rest: the note's distance
+
+        bool operator==(const Expression& o) const
+        {
+            return bend == o.bend && vibratoDepth == o.vibratoDepth && timbreDepth == o.timbreDepth &&
+                   brightness == o.brightness && slide == o.slide;
+        }
     };
 
     // Display fields for the editor: written by the voice once per block, read without locks.
@@ -114,6 +133,14 @@ public:
     void mix(int count, const Destinations& to, const SynthSettings& settings, const MotionPhases& phases,
              int32_t pitchWord, double sampleRate);
 
+    // Expression: set by the pool whenever a controller moves (between ranges, never inside one).
+    void setExpression(const Expression& e) { expression = e; }
+    const Expression& getExpression() const { return expression; }
+    int getChannel() const { return channel; }
+    // Polyphonic key pressure for this note, 0..1.
+    void setKeyPressure(float p) { keyPressure = p; }
+    float getKeyPressure() const { return keyPressure; }
+
     bool isSpread() const { return spread; }
     int getCarrierCount() const { return carrierCount; }
     const FmNote& getNote() const { return fmNote; }
@@ -136,6 +163,10 @@ private:
     OperatorPass beginEngineBlock(const SynthSettings& settings, int32_t pitchWord, double sampleRate, int j);
     void finishEngineBlock();
     void startEngineBlock(const SynthSettings& settings, int32_t pitchWord, double sampleRate, int j);
+    // The pressure offset of the modulators' level for the next engine block.
+    int32_t brightnessStep();
+    // The place moved by the note's slide.
+    Place slid(Place p) const;
     // The note output of a spread voice is the sum of its carriers, formed only when read.
     void sumCarriers();
     // Counts a released engine block as quiet or not once the voice renders it: the pool looks
@@ -143,7 +174,8 @@ private:
     void countQuietBlock();
     // Places the 32-sample block in the field (HOLD MOVE, the panners, the level glide) into `out`
     // and publishes the place for the editor.
-    void placeBlock(const SynthSettings& settings, const MotionPhases& phases, double sampleRate, StereoBlock& out);
+    void placeBlock(const SynthSettings& settings, const MotionPhases& phases, double sampleRate,
+                    StereoBlock& out);
 
     // Life cycle.
     bool active = false;
@@ -159,6 +191,12 @@ private:
     float fadeStep = 0.0f;
     int readPos = kBlock; // in the current block; kBlock: the next block is due
     int quietBlocks = 0;
+
+    // Expression.
+    int channel = 0;
+    float keyPressure = 0.0f;
+    Expression expression;
+    double brightnessLevel = 0.0; // the modulators' pressure offset in log-level, gliding to its target
 
     // Placement.
     Place offset;       // NOTE KORVA offset, fixed for the note's life

@@ -87,7 +87,11 @@ std::string quoteExcerpt(std::string_view line)
         t.remove_suffix(1);
     if (t.size() <= kExcerptChars)
         return "\"" + std::string(t) + "\"";
-    return "\"" + std::string(t.substr(0, kExcerptChars)) + "...\"";
+    // Cut before a character, never inside a UTF-8 sequence (whose later bytes are 10xxxxxx).
+    std::size_t cut = kExcerptChars;
+    while (cut > 0 && (static_cast<unsigned char>(t[cut]) & 0xC0) == 0x80)
+        --cut;
+    return "\"" + std::string(t.substr(0, cut)) + "...\"";
 }
 
 std::string formatNumber(double v)
@@ -162,6 +166,16 @@ std::optional<double> readDecimal(std::string_view& s)
     }
     if (!digit)
         return std::nullopt;
+    // An exponent ("1e9") is not part of these files' numbers; reading its mantissa alone would
+    // turn an absurd value into a plausible one, so such a number is no number at all.
+    if (n < t.size() && (t[n] == 'e' || t[n] == 'E'))
+    {
+        std::size_t m = n + 1;
+        if (m < t.size() && (t[m] == '-' || t[m] == '+'))
+            ++m;
+        if (m < t.size() && isDigit(t[m]))
+            return std::nullopt;
+    }
     double v = 0.0;
     const auto [end, ec] = std::from_chars(t.data(), t.data() + n, v, std::chars_format::fixed);
     if (ec != std::errc() || end != t.data() + n || !std::isfinite(v))

@@ -59,7 +59,7 @@ std::optional<std::int64_t> readInteger(std::string_view& s, bool* overflowed = 
 
 // Reads an optionally signed decimal number with an optional fraction ("-3", "701.955",
 // "100.", ".5") at the start of `s` (after leading spaces and tabs); `s` advances past it.
-// Nothing when there are no digits or the value is not finite.
+// Nothing when there are no digits, the value is not finite, or an exponent follows ("1e9").
 std::optional<double> readDecimal(std::string_view& s);
 
 } // namespace kf

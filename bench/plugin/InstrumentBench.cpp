@@ -4,11 +4,24 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <vector>
+
 namespace
 {
 
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
+
+void reportRealtime(benchmark::State& state)
+{
+    const double audioSeconds = static_cast<double>(state.iterations()) * kBlock / kRate;
+    state.counters["x_realtime"] =
+        benchmark::Counter(audioSeconds, benchmark::Counter::kIsRate); // audio seconds per CPU second
+    state.counters["ns_per_sample"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kBlock,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
 
 // The notes start one sample apart, as a player's chord does, or with `together` all on the
 // first sample, as a sequencer plays one. With `restrikeBlocks` the chord is released and
@@ -44,12 +57,7 @@ void runScenario(benchmark::State& state, const std::map<juce::String, float>& v
         p.processBlock(buffer, strike ? restrike : midi);
         benchmark::DoNotOptimize(buffer.getReadPointer(0)[0]);
     }
-    const double audioSeconds = static_cast<double>(state.iterations()) * kBlock / kRate;
-    state.counters["x_realtime"] =
-        benchmark::Counter(audioSeconds, benchmark::Counter::kIsRate); // audio seconds per CPU second
-    state.counters["ns_per_sample"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kBlock,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportRealtime(state);
 }
 
 void Typical16EPiano(benchmark::State& state) { runScenario(state, {{"type", 0.0f}}, 16); }
@@ -78,11 +86,57 @@ void Worst16OrganEach(benchmark::State& state)
 
 void OneNote(benchmark::State& state) { runScenario(state, {{"type", 0.0f}}, 1); }
 
+// Typical16EPiano played from an MPE controller: every note on a member channel of its own
+// (sixteen notes on fifteen channels: two share one), each with its own bend and pressure
+// moving four times a block, so every voice's pitch and modulator level change all the time.
+void Typical16EPianoMpe(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juceRuntime;
+    kf::KorvaFmProcessor p{juce::File()};
+    p.applyValues({{"type", 0.0f}});
+    kf::InstrumentSettings mpe;
+    mpe.mpe = true;
+    p.setInstrumentSettings(mpe);
+    p.prepareToPlay(kRate, kBlock);
+    juce::AudioBuffer<float> buffer(2, kBlock);
+    const auto channelOf = [](int k) { return 2 + k % 15; };
+    juce::MidiBuffer midi;
+    for (int k = 0; k < 16; ++k)
+        midi.addEvent(juce::MidiMessage::noteOn(channelOf(k), 40 + 2 * k, juce::uint8(100)), k);
+    p.processBlock(buffer, midi);
+    midi.clear();
+    for (int i = 0; i < 50; ++i)
+        p.processBlock(buffer, midi);
+
+    // A cycle of blocks of moving expression, made before the loop so it allocates nothing.
+    constexpr int kCycle = 16;
+    std::vector<juce::MidiBuffer> moving(kCycle);
+    for (int b = 0; b < kCycle; ++b)
+        for (int q = 0; q < 4; ++q)
+            for (int ch = 2; ch <= 16; ++ch)
+            {
+                const double phase = (b * 4 + q) * 0.1 + ch;
+                const int at = q * (kBlock / 4) + ch;
+                moving[static_cast<size_t>(b)].addEvent(
+                    juce::MidiMessage::pitchWheel(ch, 8192 + static_cast<int>(3000.0 * std::sin(phase))), at);
+                moving[static_cast<size_t>(b)].addEvent(
+                    juce::MidiMessage::channelPressureChange(ch, 64 + static_cast<int>(60.0 * std::cos(phase))), at);
+            }
+    size_t block = 0;
+    for (auto _ : state)
+    {
+        p.processBlock(buffer, moving[block++ % kCycle]);
+        benchmark::DoNotOptimize(buffer.getReadPointer(0)[0]);
+    }
+    reportRealtime(state);
+}
+
 BENCHMARK(Typical16EPiano)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 BENCHMARK(Typical16EPianoRestruck)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 BENCHMARK(Worst16Organ)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 BENCHMARK(Worst16OrganTogether)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 BENCHMARK(Worst16OrganEach)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(Typical16EPianoMpe)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 BENCHMARK(OneNote)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 } // namespace

@@ -1,12 +1,14 @@
 // The preset library with a large user folder: 500 packs of 32 DX7 voices each (16,000 presets),
 // as a user who imported a few hundred banks has. Measures a rebuild of the list (what every
-// save, import and delete does) and loading one preset (every click in the preset bar).
+// save, import and delete does), loading one preset (every click in the preset bar), folding
+// the list for the search (once per rebuild) and one keystroke's search over it.
 //   out/test/bench/korva_presets_bench
 #include "formats/Dx7Import.h"
 #include "formats/Dx7Presets.h"
 #include "formats/FileBytes.h"
 #include "formats/PackFile.h"
 #include "plugin/KorvaFmProcessor.h"
+#include "presets/PresetSearch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -92,9 +94,57 @@ void IsModified(benchmark::State& state)
         benchmark::DoNotOptimize(library.isModified());
 }
 
+// The same with one preset starred: every rebuild then also makes the favourite key of every
+// entry to find the stars again.
+void Reload500PacksWithAStar(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juceRuntime;
+    kf::KorvaFmProcessor processor(largeFolder());
+    auto& library = processor.getPresets();
+    library.setFavourite(library.size() / 2, true);
+    for (auto _ : state)
+        library.reload();
+    library.getFavourites().getFile().deleteFile(); // the other benchmarks run without stars
+}
+
+// Folding the names, categories and pack names of every entry: what the first keystroke after
+// a rebuild of the list costs on top of the search.
+void BuildSearchKeys(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juceRuntime;
+    kf::KorvaFmProcessor processor(largeFolder());
+    auto& library = processor.getPresets();
+    tavemark::PresetSearch search;
+    for (auto _ : state)
+        search.rebuild(library);
+    state.counters["presets"] = search.size();
+}
+
+// One keystroke in the search field: a query of three words as typed so far ("bank 12 v3",
+// 45 matches among the banks' voices), matched against every entry.
+void SearchOneKeystroke(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juceRuntime;
+    kf::KorvaFmProcessor processor(largeFolder());
+    auto& library = processor.getPresets();
+    tavemark::PresetSearch search;
+    search.rebuild(library);
+    std::vector<int> results;
+    for (auto _ : state)
+    {
+        search.find("bank 12 v3", results);
+        benchmark::DoNotOptimize(results.data());
+    }
+    state.counters["presets"] = search.size();
+    state.counters["matches"] = static_cast<double>(results.size());
+}
+
 BENCHMARK(Reload500Packs)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(Reload500PacksWithAStar)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(LoadOnePreset)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(IsModified)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BuildSearchKeys)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(SearchOneKeystroke)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace
 

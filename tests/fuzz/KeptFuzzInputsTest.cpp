@@ -31,6 +31,7 @@ const std::map<std::string, Check>& checksByFuzzer()
         {"fuzz_pack_payload", kf::fuzz::checkPackPayload},
         {"fuzz_plugin_state", kf::fuzz::checkPluginState},
         {"fuzz_state_text", kf::fuzz::checkStateText},
+        {"fuzz_performance", kf::fuzz::checkPerformance},
     };
     return checks;
 }

@@ -326,9 +326,14 @@ protected:
         juce::String output;
         ASSERT_TRUE(runTool({KORVA_PACK_EXE, "syx", syx.getFullPathName(), pack.getFullPathName()}, output))
             << output;
+        // The player's settings and a tuning travel in the same blob.
+        const auto scale = work.getChildFile("seven.scl");
+        ASSERT_TRUE(scale.replaceWithText("Seven equal steps\n1\n171.42857\n"));
         ASSERT_TRUE(runTool({KORVA_RENDER_EXE, "--out", work.getChildFile("x.wav").getFullPathName(), "--notes",
                              "60:100:0:0.1", "--preset", pack.getFullPathName(), "--index", "3", "--set",
-                             "space=80", "--save-state", saved.getFullPathName()},
+                             "space=80", "--scl", scale.getFullPathName(), "--mpe", "on", "--bend-range", "7",
+                             "--wheel", "BOTH", "--pressure", "OFF", "--program-change", "off", "--save-state",
+                             saved.getFullPathName()},
                             output))
             << output;
         juce::MemoryBlock rendered;
@@ -368,6 +373,12 @@ TEST_F(Lv2State, RoundTripsTheSameBlobAsTheVst3)
     EXPECT_EQ(xml->getStringAttribute("syxVoice"), voiceHex);
     EXPECT_EQ(xml->getStringAttribute("kpPresetRef"), "P:ROM 1A.kvfm#2");
     EXPECT_EQ(xml->getStringAttribute("kpPresetName"), "BANK 02");
+    EXPECT_TRUE(xml->getStringAttribute("kfScale").contains("171.42857"));
+    EXPECT_EQ(xml->getStringAttribute("kfMpe"), "1");
+    EXPECT_EQ(xml->getStringAttribute("kfBendRange"), "7");
+    EXPECT_EQ(xml->getStringAttribute("kfWheelTarget"), "BOTH");
+    EXPECT_EQ(xml->getStringAttribute("kfPressureTarget"), "OFF");
+    EXPECT_EQ(xml->getStringAttribute("kfProgramChange"), "0");
 
     // The LV2 gets the same blob inside an LV2 host's state and stores exactly the VST3's.
     juce::MemoryBlock empty;

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The Standalone app on a virtual display of its own: it must open KORVA FM's editor in its
-# window. Takes a picture of the window at the size the app chooses on a 1920 x 1080 screen
-# (175 %) and at a stored size of 100 %, writes them as PNG files and checks landmarks of the
-# panel in them (standalone-screenshot-check.py).
+# The Standalone app on a virtual display of its own: it must open KORVA FM's editor with the
+# keyboard strip below it in its window. Takes a picture of the window at the size the app
+# chooses on a 1920 x 1080 screen (150 %, the largest step at which panel and strip fit) and at
+# stored sizes of 100 % and 150 %, writes them as PNG files and checks landmarks of the panel and
+# the strip in them (standalone-screenshot-check.py). A machine without a sound card must show
+# the strip's no-audio warning and say so on the console.
 #   tests/host/standalone-screenshot.sh APP OUTDIR
 # Needs xvfb-run, xwininfo (x11-utils) and import/convert (imagemagick).
 set -euo pipefail
@@ -10,7 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 # Inside the virtual display (the script calls itself there): start, wait, take the picture.
 if [ "$1" = --on-display ]; then
-    app=$2 out=$3 name=$4 scale=$5
+    app=$2 out=$3 name=$4 scale=$5 audio=${6:-}
     log="$out/$name-app.log"
     "$app" >"$log" 2>&1 &
     pid=$!
@@ -39,14 +41,19 @@ if [ "$1" = --on-display ]; then
     for attempt in $(seq 1 10); do
         sleep 1
         import -window "$id" -depth 8 "$out/$name.ppm"
-        if python3 "$here/standalone-screenshot-check.py" "$out/$name.ppm" "$scale" --quiet; then
+        if python3 "$here/standalone-screenshot-check.py" "$out/$name.ppm" "$scale" $audio --quiet; then
             break
         fi
     done
     convert "$out/$name.ppm" "$out/$name.png"
     echo "$name: window $(printf '%s\n' "$info" | sed -n 's/.*-geometry \(.*\)/\1/p'), picture $out/$name.png"
-    python3 "$here/standalone-screenshot-check.py" "$out/$name.ppm" "$scale"
-    exit $?
+    status=0
+    python3 "$here/standalone-screenshot-check.py" "$out/$name.ppm" "$scale" $audio || status=1
+    if [ -n "$audio" ] && ! grep -q "no audio output device" "$log"; then
+        echo "FAIL: the app did not say on the console that it found no audio output"
+        status=1
+    fi
+    exit $status
 fi
 
 app=$1
@@ -68,10 +75,17 @@ shoot() {
     fi
     HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 120 \
         xvfb-run -a -s "-screen 0 1920x1080x24" \
-        bash "$here/standalone-screenshot.sh" --on-display "$app" "$out" "$name" "$scale"
+        bash "$here/standalone-screenshot.sh" --on-display "$app" "$out" "$name" "$scale" "$audio"
 }
 
+# Without a sound card the app must say that nothing can sound.
+audio=""
+if ! grep -qs '^ *[0-9]' /proc/asound/cards; then
+    audio=--no-audio
+fi
+
 status=0
-shoot standalone-175 1.75 || status=1
+shoot standalone-default 1.5 || status=1
 shoot standalone-100 1.0 1.00 || status=1
+shoot standalone-150 1.5 1.50 || status=1
 exit "$status"

@@ -2,6 +2,7 @@
 // timing, level, silence and sameness under changes that must not matter.
 #include "plugin/KorvaFmProcessor.h"
 #include "support/AllocationCounter.h"
+#include "support/InstrumentRendering.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,10 @@
 
 namespace
 {
+
+using kf::test::measureFrequency;
+using kf::test::peak;
+using kf::test::useCleanSound;
 
 struct Note
 {
@@ -20,84 +25,13 @@ struct Note
 juce::AudioBuffer<float> render(kf::KorvaFmProcessor& p, double rate, int block, const std::vector<Note>& notes,
                                 double seconds)
 {
-    const int total = static_cast<int>(std::lround(seconds * rate));
-    juce::AudioBuffer<float> out(2, total);
-    p.setPlayConfigDetails(0, 2, rate, block);
-    p.prepareToPlay(rate, block);
-    juce::AudioBuffer<float> buf(2, block);
-    juce::MidiBuffer midi;
-    for (int pos = 0; pos < total; pos += block)
+    std::vector<kf::test::TimedMidi> events;
+    for (const auto& note : notes)
     {
-        const int n = std::min(block, total - pos);
-        buf.setSize(2, n, false, false, true);
-        midi.clear();
-        for (const auto& note : notes)
-        {
-            const auto on = static_cast<int>(std::lround(note.start * rate));
-            const auto off = static_cast<int>(std::lround((note.start + note.length) * rate));
-            if (on >= pos && on < pos + n)
-                midi.addEvent(juce::MidiMessage::noteOn(1, note.key, juce::uint8(note.velocity)), on - pos);
-            if (off >= pos && off < pos + n)
-                midi.addEvent(juce::MidiMessage::noteOff(1, note.key), off - pos);
-        }
-        p.processBlock(buf, midi);
-        for (int ch = 0; ch < 2; ++ch)
-            out.copyFrom(ch, pos, buf, ch, 0, n);
+        events.push_back({note.start, juce::MidiMessage::noteOn(1, note.key, juce::uint8(note.velocity))});
+        events.push_back({note.start + note.length, juce::MidiMessage::noteOff(1, note.key)});
     }
-    return out;
-}
-
-// A voice with a single sine carrier (OP1 in algorithm 32), for clean pitch measurements.
-juce::String sineVoiceHex()
-{
-    kf::VoiceParams v = kf::makeTemplateDefaults();
-    v[kf::VoiceParams::algorithm] = 31;
-    for (int c = 0; c < 6; ++c)
-    {
-        for (int s = 0; s < 3; ++s)
-        {
-            v.op(c, kf::VoiceParams::opRate1 + s) = 99;
-            v.op(c, kf::VoiceParams::opLevel1 + s) = 99;
-        }
-        v.op(c, kf::VoiceParams::opRate1 + 3) = 60;
-        v.op(c, kf::VoiceParams::opCoarse) = 1;
-        v.op(c, kf::VoiceParams::opDetune) = 7;
-        v.op(c, kf::VoiceParams::opOutputLevel) = c == 5 ? 99 : 0;
-    }
-    juce::String hex;
-    for (int i = 0; i < kf::VoiceParams::kSize; ++i)
-        hex += juce::String::toHexString(v.data()[i]).paddedLeft('0', 2);
-    return hex;
-}
-
-// Frequency from the mean spacing of rising zero crossings, with linear interpolation.
-double measureFrequency(const float* x, int n, double rate)
-{
-    double first = -1, last = -1;
-    int crossings = 0;
-    for (int i = 1; i < n; ++i)
-        if (x[i - 1] < 0.0f && x[i] >= 0.0f)
-        {
-            const double t = (i - 1) + x[i - 1] / (x[i - 1] - x[i]);
-            if (first < 0)
-                first = t;
-            last = t;
-            ++crossings;
-        }
-    return crossings > 1 ? (crossings - 1) * rate / (last - first) : 0.0;
-}
-
-float peak(const juce::AudioBuffer<float>& b, int from = 0, int count = -1)
-{
-    if (count < 0)
-        count = b.getNumSamples() - from;
-    return std::max(b.getMagnitude(0, from, count), b.getMagnitude(1, from, count));
-}
-
-void useCleanSound(kf::KorvaFmProcessor& p)
-{
-    p.applyValues({{"note_korva", 0.0f}, {"space", 0.0f}});
-    p.getParameterState().state.setProperty(kf::stateprops::syxVoice, sineVoiceHex(), nullptr);
+    return kf::test::renderMidi(p, rate, block, events, seconds);
 }
 
 TEST(InstrumentRender, Key69Is440HzAtEveryRate)

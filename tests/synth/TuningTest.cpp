@@ -313,12 +313,33 @@ TEST(TuningScale, RefusesDamagedOrAbsurdScalesSayingWhy)
         {"d\n1\n-1200.0\n", "period"},
         {"d\n1\n1/1\n", "period"},
         {"d\n1\n0.5\n", "too small"},
+        {"d\n1\n1.2e3\n", "not a pitch in cents"},
         {"d\n1\n12000.1\n", "ten octaves"},
         {"d\n1\n1099511627776/1\n", "ten octaves"},
         {"d\n2\n-13000.0\n2/1\n", "ten octaves"},
         {std::string("d\n1\n2/1\n\0\0\0", 11), "binary"},
         {"d\x01\n1\n2/1\n", "binary"},
         {"d\n1\n2/1\n" + std::string(kf::kMaxScalaTextBytes, ' '), "too large"},
+        // A long pitch line of two-byte characters: the reason quotes its start, whole characters.
+        {"d\n1\nx\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"
+         "\xc3\xa9\xc3\xa9\n",
+         "is not a pitch"},
+    };
+    // Whether a text is whole UTF-8: every lead byte followed by as many 10xxxxxx bytes as it says.
+    const auto wholeUtf8 = [](const std::string& t)
+    {
+        for (size_t i = 0; i < t.size();)
+        {
+            const auto b = static_cast<unsigned char>(t[i]);
+            const size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+            if (n == 0 || i + n > t.size())
+                return false;
+            for (size_t k = 1; k < n; ++k)
+                if ((static_cast<unsigned char>(t[i + k]) & 0xC0) != 0x80)
+                    return false;
+            i += n;
+        }
+        return true;
     };
     for (const Case& c : cases)
     {
@@ -327,6 +348,7 @@ TEST(TuningScale, RefusesDamagedOrAbsurdScalesSayingWhy)
         EXPECT_NE(r.error.find(c.reasonMentions), std::string::npos)
             << "reason \"" << r.error << "\" does not mention \"" << c.reasonMentions << "\"";
         EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
+        EXPECT_TRUE(wholeUtf8(r.error)) << r.error;
         EXPECT_TRUE(r.scale.cents.empty());
     }
 }
@@ -378,6 +400,8 @@ TEST(TuningMapping, RefusesDamagedOrAbsurdMappingsSayingWhy)
         {"0\n90\n30\n60\n69\n440.0\n0\n", "first key 90 lies above its last key 30"},
         {"0\n0\n127\n60\n69\nA4\n0\n", "reference frequency \"A4\" is not a number"},
         {"0\n0\n127\n60\n69\n0.0\n0\n", "outside 1 Hz to 30 kHz"},
+        {"0\n0\n127\n60\n69\n1e9\n0\n", "reference frequency \"1e9\" is not a number"},
+        {"0\n0\n127\n60\n69\n4.4E+2\n0\n", "is not a number"},
         {"0\n0\n127\n60\n69\n-440.0\n0\n", "outside 1 Hz to 30 kHz"},
         {"0\n0\n127\n60\n69\n0.5\n0\n", "outside 1 Hz to 30 kHz"},
         {"0\n0\n127\n60\n69\n44000.0\n0\n", "outside 1 Hz to 30 kHz"},

@@ -47,6 +47,9 @@ TEST_F(KorvaRender, BadInputFailsWithOneLineAndNoFile)
     const juce::File damaged = dir.getChildFile("damaged.mid");
     const char junk[] = "MThd\0\0\0\6\0\1\0\2\0\x60MTrk\0\0\0\xff\x90";
     damaged.replaceWithData(junk, sizeof(junk) - 1);
+    dir.getChildFile("zero.scl").replaceWithText("zero steps\n0\n");
+    dir.getChildFile("wide.kbm").replaceWithText("200\n0\n127\n60\n69\n440.0\n12\n");
+    dir.getChildFile("huge.scl").replaceWithText(juce::String::repeatedString("! comment\n", 10000));
 
     // A mistake in the command line itself: one line that names it, then the usage.
     // An input that cannot be used: the one line alone.
@@ -74,6 +77,16 @@ TEST_F(KorvaRender, BadInputFailsWithOneLineAndNoFile)
         {{"--factory", "2", "--preset", "x.kvfm"}, "only one", true},
         {{"--factory-tour", "--type", "BELL"}, "--factory-tour", true},
         {{"--frobnicate"}, "--frobnicate", true},
+        {{"--scl", path("zero.scl")}, "note count must be at least 1", false},
+        {{"--kbm", path("wide.kbm")}, "map size", false},
+        {{"--scl", path("huge.scl")}, "64 KiB", false},
+        {{"--scl", path("missing.scl")}, "missing.scl", false},
+        {{"--bend-range", "25"}, "--bend-range", true},
+        {{"--bend-range", "0"}, "--bend-range", true},
+        {{"--wheel", "SIDEWAYS"}, "VIBRATO, TIMBRE, BOTH, OFF", true},
+        {{"--pressure", "LOUD"}, "BRIGHTNESS, VIBRATO, OFF", true},
+        {{"--mpe", "maybe"}, "--mpe", true},
+        {{"--program-change", "2"}, "--program-change", true},
     };
     for (const auto& c : cases)
     {
@@ -157,6 +170,76 @@ TEST_F(KorvaRender, MidiFileTempoChangesTiming)
     const WavInfo w = readWav(juce::File(out));
     ASSERT_TRUE(w.ok);
     EXPECT_EQ(w.length, juce::int64(3.0 * 48000)); // last note-off at 2 s, plus 1 s
+}
+
+juce::MemoryBlock midiFileOf(const juce::MidiMessageSequence& events)
+{
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote(96);
+    file.addTrack(events);
+    juce::MemoryOutputStream out;
+    file.writeTo(out, 0);
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock bytesOf(const juce::String& file)
+{
+    juce::MemoryBlock m;
+    juce::File(file).loadFileAsData(m);
+    return m;
+}
+
+TEST_F(KorvaRender, PlaysProgramChangesAndMpeFromAMidiFileAsAHostWould)
+{
+    // A program change before the notes loads that entry of the preset list: the same sound as
+    // loading it by number.
+    juce::MidiMessageSequence seq;
+    seq.addEvent(juce::MidiMessage::programChange(1, 5), 0);
+    seq.addEvent(juce::MidiMessage::noteOn(1, 60, juce::uint8(100)), 48);
+    seq.addEvent(juce::MidiMessage::noteOn(1, 60, juce::uint8(0)), 144);
+    const juce::File mid = dir.getChildFile("program.mid");
+    mid.replaceWithData(midiFileOf(seq).getData(), midiFileOf(seq).getSize());
+    ASSERT_EQ(runRender({"--out", path("pc.wav"), "--midi", mid.getFullPathName(), "--tail", "0.5"}).exitCode, 0);
+    ASSERT_EQ(runRender({"--out", path("f6.wav"), "--midi", mid.getFullPathName(), "--factory", "6",
+                         "--program-change", "off", "--tail", "0.5"})
+                  .exitCode,
+              0);
+    ASSERT_EQ(runRender({"--out", path("plain.wav"), "--midi", mid.getFullPathName(), "--program-change", "off",
+                         "--tail", "0.5"})
+                  .exitCode,
+              0);
+    EXPECT_TRUE(bytesOf(path("pc.wav")) == bytesOf(path("f6.wav")));
+    EXPECT_FALSE(bytesOf(path("pc.wav")) == bytesOf(path("plain.wav")));
+
+    // MPE set up by its configuration message (RPN 6 on channel 1), a member channel bent: the
+    // bend moves the note; the same file with MPE turned off after it plays the note unbent.
+    juce::MidiMessageSequence mpe;
+    for (auto [cc, value] : {std::pair{101, 0}, {100, 6}, {6, 15}})
+        mpe.addEvent(juce::MidiMessage::controllerEvent(1, cc, value), 0);
+    mpe.addEvent(juce::MidiMessage::noteOn(2, 60, juce::uint8(100)), 10);
+    mpe.addEvent(juce::MidiMessage::pitchWheel(2, 12000), 20);
+    mpe.addEvent(juce::MidiMessage::noteOn(2, 60, juce::uint8(0)), 144);
+    const juce::File mpeMid = dir.getChildFile("mpe.mid");
+    mpeMid.replaceWithData(midiFileOf(mpe).getData(), midiFileOf(mpe).getSize());
+    ASSERT_EQ(runRender({"--out", path("mpe.wav"), "--midi", mpeMid.getFullPathName(), "--tail", "0.2"}).exitCode, 0);
+    ASSERT_EQ(runRender({"--out", path("mpe-block.wav"), "--midi", mpeMid.getFullPathName(), "--tail", "0.2",
+                         "--block", "37"})
+                  .exitCode,
+              0);
+    EXPECT_TRUE(bytesOf(path("mpe.wav")) == bytesOf(path("mpe-block.wav")));
+}
+
+TEST_F(KorvaRender, TuningAndSettingsAreKeptInTheSavedState)
+{
+    dir.getChildFile("19.scl").replaceWithText("Equal steps of 63 cents\n1\n63.15789\n");
+    const juce::String notes = "60:100:0:0.3,67:100:0.1:0.3";
+    ASSERT_EQ(runRender({"--out", path("plain.wav"), "--notes", notes}).exitCode, 0);
+    const RunResult tuned = runRender({"--out", path("tuned.wav"), "--notes", notes, "--scl", path("19.scl"),
+                                       "--bend-range", "12", "--wheel", "timbre", "--save-state", path("tuned.state")});
+    ASSERT_EQ(tuned.exitCode, 0) << tuned.output;
+    ASSERT_EQ(runRender({"--out", path("again.wav"), "--notes", notes, "--state", path("tuned.state")}).exitCode, 0);
+    EXPECT_FALSE(bytesOf(path("tuned.wav")) == bytesOf(path("plain.wav")));
+    EXPECT_TRUE(bytesOf(path("tuned.wav")) == bytesOf(path("again.wav")));
 }
 
 TEST_F(KorvaRender, DemoRendersByDefault)

@@ -3,6 +3,8 @@
 // be left on the screen or act afterwards.
 #include "ui/PanelTestSupport.h"
 
+#include "ui/panel/SettingsMenu.h"
+
 #include <gtest/gtest.h>
 
 using tavemark::TavemarkKnob;
@@ -32,6 +34,12 @@ TEST(EditorClosing, WithAMenuATextFieldOrAFileDialogOpen)
         {"the preset menu",
          [](OpenEditor& e) { e.panel().getPresetBar().showMenu(); },
          [](OpenEditor& e) { return e.panel().getPresetBar().isMenuShowing(); }},
+        {"the settings menu",
+         [](OpenEditor& e) { e.panel().getSettingsMenu().show(); },
+         [](OpenEditor& e) { return e.panel().getSettingsMenu().isShowing(); }},
+        {"the scale file dialog",
+         [](OpenEditor& e) { e.panel().getSettingsMenu().chooseScaleFile(); },
+         [](OpenEditor&) { return juce::Desktop::getInstance().getNumComponents() > 1 || modalCount() > 0; }},
         {"a knob's text field",
          [](OpenEditor& e) { e.childAs<TavemarkKnob>("knob-tone").beginTextEntry(); },
          [](OpenEditor& e) { return e.childAs<TavemarkKnob>("knob-tone").getTextEntry() != nullptr; }},
@@ -39,6 +47,13 @@ TEST(EditorClosing, WithAMenuATextFieldOrAFileDialogOpen)
          [](OpenEditor& e)
          { dynamic_cast<juce::Button&>(*e.panel().getPresetBar().findChildWithID("presetSave")).triggerClick(); },
          [](OpenEditor& e) { return e.panel().getPresetBar().getMode() == tavemark::PresetBar::Mode::naming; }},
+        {"the preset search with its list of matches",
+         [](OpenEditor& e) { e.panel().getPresetBar().startSearch("bell"); },
+         [](OpenEditor& e)
+         {
+             auto& bar = e.panel().getPresetBar();
+             return bar.getMode() == tavemark::PresetBar::Mode::searching && bar.getSearchList().isShowing();
+         }},
         {"the import dialog",
          [](OpenEditor& e) { e.panel().getPresetBar().chooseImportFile(); },
          [](OpenEditor&) { return juce::Desktop::getInstance().getNumComponents() > 1 || modalCount() > 0; }},

@@ -113,6 +113,12 @@ TEST_P(EditorScreenshots, EveryPageMatchesTheLayoutTable)
         // The lit E.PIANO button's cyan rim and the unlit BELL's dark one.
         EXPECT_GT(countPixels(image, scaled({28, 132, 102, 2}, s), cyan, 40), 40);
         EXPECT_EQ(countPixels(image, scaled({136, 132, 102, 2}, s), cyan, 40), 0);
+        // The settings button under the version: its plate in the field colour and its grey gear
+        // and label (idle: no blue outline).
+        const auto settings = layout::control(layout::Ctl::settings).bounds.toFloat();
+        EXPECT_TRUE(kf::test::near(wellAt(settings.getRight() - 4.0f, settings.getCentreY()), TavemarkTheme::fieldFill, 6));
+        EXPECT_GT(countPixels(image, scaled(settings, s), TavemarkTheme::buttonText, 40), juce::roundToInt(40 * s));
+        EXPECT_LT(countPixels(image, scaled(settings, s), blue, 40), 4);
         // The TONE knob's lime value arc (TONE 50: the arc runs from the start to 12 o'clock).
         EXPECT_GT(countPixels(image, scaled({274, 408, 40, 40}, s), knobLime, 30), 20);
 

@@ -2,6 +2,8 @@
 // as a box. The embedded files' character maps are read directly, so the check does not depend
 // on which fonts the system has installed.
 #include "ui/panel/HelpTexts.h"
+#include "ui/presetbar/PresetBar.h"
+#include "ui/standalone/StripTexts.h"
 #include "ui/theme/TavemarkTheme.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +108,19 @@ juce::StringArray japaneseTexts()
         texts.add(kf::ui::helpText(c.key, false));
     texts.add(kf::ui::defaultHelpText(false));
     texts.add(kf::ui::motionPrompt(false));
+    for (int i = 0; i < kf::ui::kNumSettingsTexts; ++i)
+        texts.add(kf::ui::settingsText(static_cast<kf::ui::SettingsText>(i), false));
+    // The preset bar's own parts and its search: help, prompt and what it says on no match.
+    for (const char* id : {"preset-search", "preset-favourite", "preset-favourites-only", "preset-search-field",
+                           "preset-search-results"})
+        texts.add(kf::ui::helpText(id, false));
+    texts.add(tavemark::PresetBar::searchPrompt(false));
+    for (const bool favourites : {false, true})
+        for (const bool words : {false, true})
+            texts.add(tavemark::PresetBar::noMatchText(favourites, words, false));
+    for (const auto& id : kf::ui::strip::helpIds())
+        texts.add(kf::ui::strip::helpText(id, false));
+    texts.add(kf::ui::strip::noAudioText(false));
     for (int p = 0; p <= static_cast<int>(tavemark::PresetSource::Problem::notDeleted); ++p)
         texts.add(kf::ui::presetProblemText(static_cast<tavemark::PresetSource::Problem>(p), false));
     return texts;
@@ -118,6 +133,19 @@ juce::StringArray englishTexts()
         texts.add(kf::ui::helpText(c.key, true));
     texts.add(kf::ui::defaultHelpText(true));
     texts.add(kf::ui::motionPrompt(true));
+    for (int i = 0; i < kf::ui::kNumSettingsTexts; ++i)
+        texts.add(kf::ui::settingsText(static_cast<kf::ui::SettingsText>(i), true));
+    // The preset bar's own parts and its search: help, prompt and what it says on no match.
+    for (const char* id : {"preset-search", "preset-favourite", "preset-favourites-only", "preset-search-field",
+                           "preset-search-results"})
+        texts.add(kf::ui::helpText(id, true));
+    texts.add(tavemark::PresetBar::searchPrompt(true));
+    for (const bool favourites : {false, true})
+        for (const bool words : {false, true})
+            texts.add(tavemark::PresetBar::noMatchText(favourites, words, true));
+    for (const auto& id : kf::ui::strip::helpIds())
+        texts.add(kf::ui::strip::helpText(id, true));
+    texts.add(kf::ui::strip::noAudioText(true));
     for (int p = 0; p <= static_cast<int>(tavemark::PresetSource::Problem::notDeleted); ++p)
         texts.add(kf::ui::presetProblemText(static_cast<tavemark::PresetSource::Problem>(p), true));
     return texts;
@@ -146,8 +174,9 @@ TEST(FontCoverage, EveryTextHasItsGlyphsInTheFontThatDrawsIt)
     prose.addArray(japaneseTexts());
     prose.add(ascii);
 
-    // The sans faces draw the help texts, the prompts and preset names in both languages; the
-    // mono faces draw captions, values, menus and the version, which are ASCII.
+    // The sans faces draw the help texts, the prompts, the menus of presets and settings and
+    // the info bar's messages in both languages; the mono faces draw captions, values, the
+    // theme's own menus and the version, which are ASCII.
     const struct
     {
         theme::Face face;

@@ -95,7 +95,7 @@ TEST(HelpTexts, EveryControlHasBothLanguagesInTheSameManner)
         if (!explainsNothing)
             ids.add(c.id);
     }
-    EXPECT_EQ(ids.size(), 62);
+    EXPECT_EQ(ids.size(), 63);
     std::set<juce::String> unique(ids.begin(), ids.end());
     EXPECT_EQ(unique.size(), (size_t) ids.size());
     const auto hasJapanese = [](const juce::String& s)
@@ -206,6 +206,42 @@ TEST_F(InfoBarTest, LongTextIsSqueezedIntoAtMostFourLines)
     EXPECT_LE(baselines.size(), 4u);
     EXPECT_GE(baselines.size(), 2u);
     EXPECT_EQ(glyphs, text.removeCharacters(" ").length()); // nothing cut, no ellipsis
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(InfoBarTest, AMessageHoldsAgainstHoveringThenTheHoveredHelpReturns)
+{
+    auto bar = makeBar(true);
+    bar->setHoverId("out");
+    const auto help = renderComponent(*bar);
+
+    bar->showMessage("Not loaded: x.scl. The scale file has no note count.", InfoBar::Message::refusal, 150);
+    EXPECT_TRUE(bar->isShowingMessage());
+    EXPECT_EQ(bar->getDisplayedText(), "Not loaded: x.scl. The scale file has no note count.");
+    const auto refused = renderComponent(*bar);
+    saveForInspection(refused, "infobar-refusal");
+    EXPECT_TRUE(near(refused.getPixelAt(14, 18), theme::warning, 6)); // the dot turns amber
+    // Moving over other controls meanwhile keeps the message; the last one is remembered.
+    bar->setHoverId("knob-tone");
+    bar->setHoverId("knob-width");
+    EXPECT_EQ(bar->getDisplayedText(), "Not loaded: x.scl. The scale file has no note count.");
+    EXPECT_EQ(bar->getHoverId(), "knob-width");
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(400);
+    EXPECT_FALSE(bar->isShowingMessage());
+    EXPECT_EQ(bar->getDisplayedText(), kf::ui::helpText("knob-width", true));
+    EXPECT_TRUE(near(renderComponent(*bar).getPixelAt(14, 18), theme::knobLime, 6));
+
+    // A note keeps the lime dot; a new message replaces the one shown.
+    bar->showMessage("first", InfoBar::Message::refusal, 5000);
+    bar->showMessage("Scale loaded: 19 equal", InfoBar::Message::note, 5000);
+    EXPECT_EQ(bar->getDisplayedText(), "Scale loaded: 19 equal");
+    EXPECT_TRUE(near(renderComponent(*bar).getPixelAt(14, 18), theme::knobLime, 6));
+    EXPECT_FALSE(samePixels(help, renderComponent(*bar)));
 }
 
 } // namespace

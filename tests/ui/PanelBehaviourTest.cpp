@@ -13,6 +13,8 @@
 #include "ui/links/UiSettingsFile.h"
 #include "ui/panel/KnobText.h"
 #include "ui/panel/UiConfig.h"
+#include "ui/presetbar/PresetBar.h"
+#include "support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@ using tavemark::TavemarkHardwareKnob;
 using tavemark::uiIsEnglish;
 using kf::ui::GradientMeter;
 using kf::ui::KorvaFmPanel;
+using tavemark::PresetBar;
 
 namespace
 {
@@ -366,6 +369,56 @@ TEST(PanelBehaviour, HoverHelpReachesNestedChildrenAndTheVoiceInfo)
     // Leaving the window clears the help.
     EXPECT_EQ(hoverAfterMove({300.0f, 440.0f}, "knob-tone"), "knob-tone");
     EXPECT_EQ(hoverAfterMove({950.0f, 300.0f}, ""), "");
+}
+
+// The preset search opens its list of matches over the panel, under the bar, at every scale;
+// the bar's new parts and the list have help texts of their own in both languages.
+TEST(PanelBehaviour, PresetSearchListsOverThePanelAndItsPartsExplainThemselves)
+{
+    for (const float scale : {1.0f, 1.5f})
+    {
+        SCOPED_TRACE(scale);
+        OpenEditor e(scale);
+        kf::test::pumpMessages(30);
+        auto& bar = e.childAs<tavemark::PresetBar>("preset-bar");
+        bar.startSearch("a");
+        kf::test::pumpMessages(30);
+        auto& list = bar.getSearchList();
+        ASSERT_EQ(list.getParentComponent(), &e.panel());
+        ASSERT_FALSE(list.getResults().empty());
+        const auto barBounds = bar.getBoundsInParent();
+        EXPECT_EQ(list.getBounds(), juce::Rectangle<int>(barBounds.getX() + 196, 38, 308,
+                                                        2 + PresetBar::SearchList::maxRows *
+                                                                PresetBar::SearchList::rowHeight));
+        EXPECT_EQ(e.panel().getLocalBounds().getUnion(list.getBounds()), e.panel().getLocalBounds());
+        kf::test::saveForInspection(kf::test::renderComponent(*e.editor), juce::String("panel-search-") +
+                                                                              juce::String(juce::roundToInt(scale * 100)));
+
+        const struct
+        {
+            juce::Point<int> at;
+            const char* id;
+        } cases[] = {
+            {{barBounds.getX() + 123, 22}, "preset-search"},
+            {{barBounds.getX() + 151, 22}, "preset-favourites-only"},
+            {{barBounds.getX() + 250, 22}, "preset-search-field"},
+            {{barBounds.getX() + 250, 60}, "preset-search-results"}, // over the XY pad's plate
+            {{barBounds.getX() + 400, 22}, "preset-bar"},             // SAVE
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(e.panel().hoverIdAt(c.at), c.id) << c.at.toString();
+        bar.cancelSearch();
+        EXPECT_EQ(e.panel().hoverIdAt({barBounds.getX() + 151, 22}), "preset-favourite");
+        EXPECT_EQ(e.panel().hoverIdAt({barBounds.getX() + 250, 60}), "");
+    }
+    for (const char* id : {"preset-search", "preset-favourite", "preset-favourites-only", "preset-search-field",
+                           "preset-search-results"})
+    {
+        const auto english = kf::ui::helpText(id, true);
+        const auto japanese = kf::ui::helpText(id, false);
+        EXPECT_TRUE(english.isNotEmpty() && japanese.isNotEmpty()) << id;
+        EXPECT_NE(english, japanese) << id;
+    }
 }
 
 TEST(PanelBehaviour, SizeBoxResizesTheWindowAndStoresTheSize)

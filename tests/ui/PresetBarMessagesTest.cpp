@@ -1,6 +1,5 @@
 // What the editor says when the preset bar's save, delete or import fails: the library's reason
-// in the info bar under the header (orange dot), gone after the next success or when the mouse
-// moves on to another control.
+// in the info bar under the header, as a refusal (amber dot).
 #include "formats/PackFile.h"
 #include "support/FileFaults.h"
 #include "support/ToolProcess.h"
@@ -49,6 +48,14 @@ protected:
         bar().chooseImportFile();
     }
     juce::String said(Problem p) const { return kf::ui::presetProblemText(p, tavemark::uiIsEnglish()); }
+    ::testing::AssertionResult refused(Problem p)
+    {
+        if (!info().isShowingMessage() || info().getMessageKind() != tavemark::InfoBar::Message::refusal)
+            return ::testing::AssertionFailure() << "no refusal shown";
+        if (info().getDisplayedText() != said(p))
+            return ::testing::AssertionFailure() << "shows \"" << info().getDisplayedText() << "\"";
+        return ::testing::AssertionSuccess();
+    }
 
     kf::test::TempFolder folder;
     juce::File presets = folder.dir.getChildFile("Presets");
@@ -57,7 +64,7 @@ protected:
     juce::File picked_;
 };
 
-TEST_F(PresetBarMessages, EachFailureIsToldAndASuccessClearsIt)
+TEST_F(PresetBarMessages, EachFailureIsToldAsARefusal)
 {
     const auto foreign = folder.dir.getChildFile("notes.kvfm");
     ASSERT_TRUE(foreign.replaceWithText("not a preset"));
@@ -66,17 +73,17 @@ TEST_F(PresetBarMessages, EachFailureIsToldAndASuccessClearsIt)
     std::filesystem::resize_file(huge.getFullPathName().toStdString(), 100u * 1024u * 1024u);
 
     import(foreign);
-    EXPECT_EQ(info().getDisplayedText(), said(Problem::notAPresetFile));
+    EXPECT_TRUE(refused(Problem::notAPresetFile));
     import(huge);
-    EXPECT_EQ(info().getDisplayedText(), said(Problem::fileTooLarge));
+    EXPECT_TRUE(refused(Problem::fileTooLarge));
     import(folder.dir.getChildFile("gone.kvfm"));
-    EXPECT_EQ(info().getDisplayedText(), said(Problem::notAPresetFile));
+    EXPECT_TRUE(refused(Problem::notAPresetFile));
 #if !JUCE_WINDOWS
     {
         kf::test::FullDisk limit;
         save("New");
     }
-    EXPECT_EQ(info().getDisplayedText(), said(Problem::folderNotWritable));
+    EXPECT_TRUE(refused(Problem::folderNotWritable));
 #endif
     EXPECT_EQ(kf::test::fileNamesIn(presets), (juce::StringArray{"Mine.kvfm"}));
 
@@ -86,24 +93,8 @@ TEST_F(PresetBarMessages, EachFailureIsToldAndASuccessClearsIt)
     ASSERT_TRUE(mine.deleteFile() && mine.createDirectory());
     dynamic_cast<juce::Button&>(*bar().findChildWithID("presetDelete")).onClick();
     dynamic_cast<juce::Button&>(*bar().findChildWithID("presetConfirm")).onClick();
-    EXPECT_EQ(info().getDisplayedText(), said(Problem::notDeleted));
+    EXPECT_TRUE(refused(Problem::notDeleted));
     EXPECT_TRUE(mine.isDirectory());
-
-    save("New");
-    EXPECT_TRUE(info().getMessage().isEmpty());
-    EXPECT_NE(info().getDisplayedText(), said(Problem::notDeleted));
-}
-
-TEST_F(PresetBarMessages, TheMessageGoesWhenTheMouseMovesToAnotherControl)
-{
-    info().setHoverId("preset-bar");
-    import(folder.dir.getChildFile("gone.kvfm"));
-    EXPECT_EQ(info().getDisplayedText(), said(Problem::notAPresetFile));
-    info().setHoverId("preset-bar"); // still over the bar
-    EXPECT_EQ(info().getDisplayedText(), said(Problem::notAPresetFile));
-    info().setHoverId("knob-tone");
-    EXPECT_TRUE(info().getMessage().isEmpty());
-    EXPECT_EQ(info().getDisplayedText(), kf::ui::helpText("knob-tone", tavemark::uiIsEnglish()));
 }
 
 // Pictures to look at: the editor's header with the message after a failed import, and the
@@ -113,10 +104,10 @@ TEST_F(PresetBarMessages, PicturesOfTheMessages)
     import(folder.dir.getChildFile("gone.kvfm"));
     const auto whole = kf::test::renderComponent(*editor);
     const auto header = whole.getClippedImage({0, 0, whole.getWidth(), 90});
-    // The message's dot is orange, where the help's dot is lime.
-    EXPECT_GT(kf::test::countPixels(header, info().getBounds().withWidth(30),
-                                    tavemark::TavemarkTheme::accentOrange, 40),
-              4);
+    // The refusal's dot is amber, where the help's dot is lime.
+    EXPECT_GT(
+        kf::test::countPixels(header, info().getBounds().withWidth(30), tavemark::TavemarkTheme::warning, 40),
+        4);
 
     constexpr int rowHeight = 36;
     juce::Image sheet(juce::Image::ARGB, 780, 90 + 10 * rowHeight, true);
@@ -130,7 +121,8 @@ TEST_F(PresetBarMessages, PicturesOfTheMessages)
             tavemark::InfoBar bar({}, {}, {});
             bar.setFont(tavemark::TavemarkTheme::sansFont(13.5f));
             bar.setBounds(0, 0, 766, rowHeight);
-            bar.showMessage(kf::ui::presetProblemText(static_cast<Problem>(p), english));
+            bar.showMessage(kf::ui::presetProblemText(static_cast<Problem>(p), english),
+                            tavemark::InfoBar::Message::refusal);
             EXPECT_TRUE(bar.getDisplayedText().isNotEmpty());
             g.drawImageAt(kf::test::renderComponent(bar), 8, y);
             y += rowHeight;

@@ -119,7 +119,8 @@ TEST_F(PresetBarWithDouble, DeletingAUserPresetAsksAndYesDeletesNoKeeps)
     source.load(7);
     source.log.clear();
     EXPECT_EQ(visibleParts(bar),
-              juce::StringArray({"presetPrevious", "presetDisplay", "presetNext", "presetSave", "presetDelete"}));
+              juce::StringArray({"presetPrevious", "presetDisplay", "presetNext", "presetSave", "presetDelete",
+                                 "presetSearch", "presetFavourite"}));
 
     click(button(bar, "presetDelete"));
     EXPECT_EQ(bar.getMode(), Mode::confirming);
@@ -131,7 +132,8 @@ TEST_F(PresetBarWithDouble, DeletingAUserPresetAsksAndYesDeletesNoKeeps)
     EXPECT_EQ(bar.getMode(), Mode::browsing);
     EXPECT_TRUE(source.log.empty());
     EXPECT_EQ(visibleParts(bar),
-              juce::StringArray({"presetPrevious", "presetDisplay", "presetNext", "presetSave", "presetDelete"}));
+              juce::StringArray({"presetPrevious", "presetDisplay", "presetNext", "presetSave", "presetDelete",
+                                 "presetSearch", "presetFavourite"}));
 
     click(button(bar, "presetDelete"));
     click(button(bar, "presetConfirm"));
@@ -198,7 +200,8 @@ TEST_F(PresetBarWithDouble, SaveOpensAnEmptyFocusedFieldAndReturnSavesTheTrimmed
     click(button(bar, "presetSave"));
     EXPECT_EQ(bar.getMode(), Mode::naming);
     EXPECT_EQ(visibleParts(bar),
-              juce::StringArray({"presetPrevious", "presetNext", "presetSave", "presetDelete", "presetName"}));
+              juce::StringArray({"presetPrevious", "presetNext", "presetSave", "presetDelete", "presetName",
+                                 "presetSearch", "presetFavourite"}));
     EXPECT_TRUE(field.hasKeyboardFocus(false));
     field.insertTextAtCaret("  Bright Pad  ");
     saveForInspection(renderOnHeader(bar), "naming");
@@ -273,33 +276,7 @@ TEST_F(PresetBarWithDouble, AFailedSaveChangesNothingShown)
 // ---------------------------------------------------------------------------------------------
 // The menu
 
-// One line per menu item: "header NAME", "---", "[id] text" with "*" when ticked and the items
-// of a sub-menu indented under it.
-void describe(const juce::PopupMenu& menu, juce::StringArray& lines, const juce::String& indent = {})
-{
-    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
-    {
-        const auto& item = it.getItem();
-        if (item.isSeparator)
-            lines.add(indent + "---");
-        else if (item.isSectionHeader)
-            lines.add(indent + "header " + item.text);
-        else if (item.subMenu != nullptr)
-        {
-            lines.add(indent + "sub " + item.text + (item.isTicked ? " *" : ""));
-            describe(*item.subMenu, lines, indent + "  ");
-        }
-        else
-            lines.add(indent + "[" + juce::String(item.itemID) + "] " + item.text + (item.isTicked ? " *" : ""));
-    }
-}
-
-juce::StringArray describe(const juce::PopupMenu& menu)
-{
-    juce::StringArray lines;
-    describe(menu, lines);
-    return lines;
-}
+juce::StringArray describe(const juce::PopupMenu& menu) { return describeMenu(menu); }
 
 TEST_F(PresetBarWithDouble, MenuGroupsTheFactorySectionAndListsUserPresetsAndFileActions)
 {

@@ -65,6 +65,14 @@ inline void press(juce::Component& target, int keyCode)
     pump();
 }
 
+// Typing text as the keyboard gives it: one key press with its character per letter.
+inline void type(juce::Component& target, const juce::String& text)
+{
+    for (const auto c : text)
+        target.keyPressed(juce::KeyPress(static_cast<int>(c), juce::ModifierKeys(), c));
+    pump();
+}
+
 // Ids of the parts visible now, in the bar's child order.
 inline juce::StringArray visibleParts(tavemark::PresetBar& bar)
 {
@@ -92,6 +100,34 @@ inline juce::Image renderOnHeader(tavemark::PresetBar& bar, float scale = 1.0f)
 inline void saveForInspection(const juce::Image& image, const juce::String& name)
 {
     kf::test::saveForInspection(image, "presetbar-" + name);
+}
+
+// One line per menu item: "header NAME", "---", "[id] text" with "*" when ticked and the items
+// of a sub-menu indented under it.
+inline void describeMenu(const juce::PopupMenu& menu, juce::StringArray& lines, const juce::String& indent = {})
+{
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.isSeparator)
+            lines.add(indent + "---");
+        else if (item.isSectionHeader)
+            lines.add(indent + "header " + item.text);
+        else if (item.subMenu != nullptr)
+        {
+            lines.add(indent + "sub " + item.text + (item.isTicked ? " *" : ""));
+            describeMenu(*item.subMenu, lines, indent + "  ");
+        }
+        else
+            lines.add(indent + "[" + juce::String(item.itemID) + "] " + item.text + (item.isTicked ? " *" : ""));
+    }
+}
+
+inline juce::StringArray describeMenu(const juce::PopupMenu& menu)
+{
+    juce::StringArray lines;
+    describeMenu(menu, lines);
+    return lines;
 }
 
 // The open popup menu window of this process, if any.
@@ -131,11 +167,12 @@ struct DialogStandIn
 class OnScreen
 {
 public:
-    explicit OnScreen(tavemark::PresetBar& bar, int width = 504, int height = 44)
+    // The bar fills the window's width and `barHeight` (the whole height when 0) at its top.
+    explicit OnScreen(tavemark::PresetBar& bar, int width = 504, int height = 44, int barHeight = 0)
     {
         window.setOpaque(true);
         window.setBounds(100, 100, width, height);
-        bar.setBounds(0, 0, width, height);
+        bar.setBounds(0, 0, width, barHeight > 0 ? barHeight : height);
         window.addAndMakeVisible(bar);
         window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
         window.setVisible(true);

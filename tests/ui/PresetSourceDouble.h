@@ -19,6 +19,8 @@ public:
     {
         juce::String name;
         juce::String group;
+        juce::String category = {};
+        bool favourite = false;
     };
 
     std::vector<Entry> entries{{"INIT", ""}};
@@ -111,6 +113,36 @@ public:
     {
         record("deletePack " + group.toStdString());
         return operationsSucceed;
+    }
+
+    int revision = 1;
+    int listRevision() const override { return revision; }
+    juce::String categoryAt(int i) const override { return inRange(i) ? entries[(size_t) i].category : juce::String(); }
+    bool isFavourite(int i) const override { return inRange(i) && entries[(size_t) i].favourite; }
+    bool setFavourite(int i, bool favourite) override
+    {
+        record("setFavourite " + std::to_string(i) + (favourite ? " on" : " off"));
+        if (!operationsSucceed || !inRange(i))
+            return false;
+        entries[(size_t) i].favourite = favourite;
+        changed();
+        return true;
+    }
+    // holdSound remembers the current index; returnToHeldSound makes it current again.
+    int held = -2;
+    void holdSound() override
+    {
+        record("holdSound");
+        held = current;
+    }
+    void returnToHeldSound() override
+    {
+        record("returnToHeldSound");
+        if (held == -2)
+            return;
+        current = held;
+        held = -2;
+        changed();
     }
 
     std::string lastCall() const { return log.empty() ? std::string() : log.back(); }

@@ -15,6 +15,8 @@ const char* const kUsage =
     "                    [--state FILE] [--save-state FILE]\n"
     "                    [--preset FILE.kvfm [--index N] | --syx FILE [--voice N] |\n"
     "                     --factory N | --factory-name NAME]\n"
+    "                    [--scl FILE] [--kbm FILE] [--mpe on|off] [--bend-range N]\n"
+    "                    [--wheel TARGET] [--pressure TARGET] [--program-change on|off]\n"
     "       korva-render --out FILE.wav --factory-tour [--rate HZ] [--block N] [--tempo BPM]\n"
     "       korva-render --list-params | --help | --version\n";
 
@@ -49,6 +51,16 @@ const char* const kHelp =
     "                         item text (hold_move=ORBIT, letter case ignored), a switch by 0/1 or\n"
     "                         off/on. A value beyond the range or between steps is used as the\n"
     "                         plug-in would use it (limited, snapped), with a note on stderr.\n"
+    "\n"
+    "The player's settings and tuning, kept in the state (after the sound above):\n"
+    "  --scl FILE             a Scala scale (.scl) to tune the keys to\n"
+    "  --kbm FILE             a Scala keyboard mapping (.kbm): reference key and frequency, unmapped\n"
+    "                         keys silent (without --scl it maps twelve equal steps)\n"
+    "  --mpe on|off           MPE (lower zone on channels 2-16); a controller can also turn it on\n"
+    "  --bend-range N         pitch wheel range in semitones, 1 to 24 (default 2)\n"
+    "  --wheel TARGET         what the mod wheel moves: VIBRATO (default), TIMBRE, BOTH or OFF\n"
+    "  --pressure TARGET      what pressure moves: BRIGHTNESS (default), VIBRATO or OFF\n"
+    "  --program-change on|off  whether program changes load presets of the list (default on)\n"
     "  --save-state FILE      writes the instrument state after all the options above\n"
     "\n"
     "Information:\n"
@@ -98,9 +110,20 @@ Options parseCommandLine(const std::vector<std::string>& args)
             if (!parseDouble(text, v))
                 throw UsageError(a, "'" + text + "' is not a number", true);
             if (v < lo || v > hi)
-                throw UsageError(a, "'" + text + "' is out of range (" + compactNumber(lo) + " to " +
-                                        compactNumber(hi) + ")", true);
+                throw UsageError(a,
+                                 "'" + text + "' is out of range (" + compactNumber(lo) + " to " +
+                                     compactNumber(hi) + ")",
+                                 true);
             return v;
+        };
+        auto onOff = [&]() -> bool
+        {
+            const std::string& text = value();
+            if (text == "on" || text == "1")
+                return true;
+            if (text == "off" || text == "0")
+                return false;
+            throw UsageError(a, "'" + text + "' is neither on nor off", true);
         };
         auto wholeNumber = [&](double lo, double hi) -> int
         {
@@ -156,6 +179,20 @@ Options parseCommandLine(const std::vector<std::string>& args)
             o.factoryNumber = wholeNumber(-1e9, 1e9), ++soundFiles; // checked against the pack later
         else if (a == "--factory-name")
             o.factoryName = value(), ++soundFiles;
+        else if (a == "--scl")
+            o.sclFile = value();
+        else if (a == "--kbm")
+            o.kbmFile = value();
+        else if (a == "--mpe")
+            o.mpe = onOff();
+        else if (a == "--bend-range")
+            o.bendRange = wholeNumber(1, 24);
+        else if (a == "--wheel")
+            o.wheelTarget = value();
+        else if (a == "--pressure")
+            o.pressureTarget = value();
+        else if (a == "--program-change")
+            o.programChange = onOff();
         else if (a == "--index")
             o.presetIndex = wholeNumber(1, 100000);
         else if (a == "--voice")
@@ -169,8 +206,10 @@ Options parseCommandLine(const std::vector<std::string>& args)
         throw UsageError("--out", "an output file is required", true);
     if (o.factoryTour && (sources > 0 || soundFiles > 0 || !o.typeName.empty() || !o.sets.empty() ||
                           !o.stateFile.empty() || !o.saveStateFile.empty()))
-        throw UsageError("--factory-tour", "plays each factory preset as it is; it takes only --out, --rate, "
-                                           "--block and --tempo", true);
+        throw UsageError("--factory-tour",
+                         "plays each factory preset as it is; it takes only --out, --rate, "
+                         "--block and --tempo",
+                         true);
     if (sources > 1)
         throw UsageError("--midi/--notes/--demo", "give only one of them", true);
     if (soundFiles > 1)

@@ -40,15 +40,24 @@ struct Options
     std::optional<double> tempo;
     double tail = 2.0;
     std::vector<std::pair<std::string, std::string>> sets; // id, value text, in order
-    std::string typeName;      // --type: a TYPE by its name
-    std::string stateFile;     // --state: restored as a host would, before everything else
-    std::string saveStateFile; // --save-state: the state after all other options
-    std::string presetFile;    // --preset FILE.kvfm
-    int presetIndex = 1;       // --index, 1-based
-    std::string syxFile;       // --syx FILE
-    int syxVoice = 1;          // --voice, 1-based
+    std::string typeName;                                  // --type: a TYPE by its name
+    std::string stateFile;            // --state: restored as a host would, before everything else
+    std::string saveStateFile;        // --save-state: the state after all other options
+    std::string presetFile;           // --preset FILE.kvfm
+    int presetIndex = 1;              // --index, 1-based
+    std::string syxFile;              // --syx FILE
+    int syxVoice = 1;                 // --voice, 1-based
     std::optional<int> factoryNumber; // --factory N, 1-based
-    std::string factoryName;   // --factory-name NAME
+    std::string factoryName;          // --factory-name NAME
+
+    // The player's instrument settings and tuning, applied after the sound (so over a --state).
+    std::string sclFile;               // --scl FILE
+    std::string kbmFile;               // --kbm FILE
+    std::optional<bool> mpe;           // --mpe on|off
+    std::optional<int> bendRange;      // --bend-range N
+    std::string wheelTarget;           // --wheel TARGET
+    std::string pressureTarget;        // --pressure TARGET
+    std::optional<bool> programChange; // --program-change on|off
 };
 
 // Parses argv (without the program name). Throws UsageError.

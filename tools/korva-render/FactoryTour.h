@@ -19,7 +19,7 @@ struct TourStop
 
 // Every preset of the factory section in turn, each loaded the way the preset bar loads it and
 // playing the tour phrase from silence, into one WAV file. `stops` receives where each begins.
-bool renderFactoryTour(kf::KorvaFmProcessor& processor, const RenderSettings& settings, const juce::File& file,
-                       std::vector<TourStop>& stops, juce::String& error);
+bool renderFactoryTour(kf::KorvaFmProcessor& processor, const RenderSettings& settings,
+                       const juce::File& file, std::vector<TourStop>& stops, juce::String& error);
 
 } // namespace kf::render

@@ -54,7 +54,8 @@ EventList parseNoteList(const std::string& text)
         if (velocity < 1 || velocity > 127 || velocity != std::floor(velocity))
             throw std::runtime_error("'" + item.toStdString() + "': velocity must be a whole number 1..127");
         if (start < 0 || length < 0 || start > 3600 || length > 3600)
-            throw std::runtime_error("'" + item.toStdString() + "': start and length must be 0..3600 seconds");
+            throw std::runtime_error("'" + item.toStdString() +
+                                     "': start and length must be 0..3600 seconds");
         addNote(list, static_cast<int>(key), static_cast<int>(velocity), start, length);
     }
     if (list.events.empty())

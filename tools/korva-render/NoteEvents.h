@@ -18,9 +18,9 @@ struct TimedEvent
 
 struct EventList
 {
-    std::vector<TimedEvent> events;    // sorted by time; at equal times in input order
-    double endSeconds = 0.0;           // end of the last note (or last event)
-    std::optional<double> firstTempo;  // the MIDI file's first tempo, if it has one
+    std::vector<TimedEvent> events;   // sorted by time; at equal times in input order
+    double endSeconds = 0.0;          // end of the last note (or last event)
+    std::optional<double> firstTempo; // the MIDI file's first tempo, if it has one
 };
 
 // "KEY:VELOCITY:START:LENGTH,..." with times in seconds. Throws std::runtime_error with the

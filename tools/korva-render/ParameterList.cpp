@@ -32,7 +32,10 @@ juce::StringArray itemsOf(const juce::RangedAudioParameter& parameter)
     return {};
 }
 
-std::string itemList(const juce::RangedAudioParameter& parameter) { return numberedItems(itemsOf(parameter)); }
+std::string itemList(const juce::RangedAudioParameter& parameter)
+{
+    return numberedItems(itemsOf(parameter));
+}
 
 // The same from the parameter table.
 std::string itemList(const params::Parameter& p)
@@ -76,8 +79,8 @@ std::string listParameters()
     std::string text;
     for (const auto& p : params::kParameters)
     {
-        text += std::string(p.id) + "\t" + std::string(p.name) + "\t" + kindOf(p) + "\t" + compactNumber(p.start) +
-                " to " + compactNumber(p.end) + "\t" + compactNumber(p.defaultValue);
+        text += std::string(p.id) + "\t" + std::string(p.name) + "\t" + kindOf(p) + "\t" +
+                compactNumber(p.start) + " to " + compactNumber(p.end) + "\t" + compactNumber(p.defaultValue);
         const auto items = itemList(p);
         if (!items.empty())
             text += "\t" + items;

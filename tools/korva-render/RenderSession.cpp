@@ -22,7 +22,8 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> FixedTempoPlayHead::getPositio
 
 juce::int64 renderLength(const EventList& list, const RenderSettings& settings)
 {
-    return std::max<juce::int64>(0, std::llround((list.endSeconds + settings.tailSeconds) * settings.sampleRate));
+    return std::max<juce::int64>(
+        0, std::llround((list.endSeconds + settings.tailSeconds) * settings.sampleRate));
 }
 
 bool renderEvents(kf::KorvaFmProcessor& processor, const EventList& list, const RenderSettings& settings,
@@ -55,6 +56,8 @@ bool renderEvents(kf::KorvaFmProcessor& processor, const EventList& list, const 
         }
         playHead.setSamplePosition(start);
         processor.processBlock(block, midi);
+        // A program change loads its preset between blocks, as a host's message thread would.
+        processor.loadRequestedProgram();
         ok = sink(block, n);
     }
     processor.releaseResources();
@@ -91,7 +94,8 @@ bool writeWav(const juce::File& file, double sampleRate, const std::function<boo
             return false;
         }
         juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(stream.get(), sampleRate, 2, 32, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer(
+            wav.createWriterFor(stream.get(), sampleRate, 2, 32, {}, 0));
         if (writer == nullptr)
         {
             error = "cannot create a WAV writer";
@@ -117,8 +121,9 @@ bool writeWav(const juce::File& file, double sampleRate, const std::function<boo
 bool renderToWav(kf::KorvaFmProcessor& processor, const EventList& list, const RenderSettings& settings,
                  const juce::File& file, juce::String& error)
 {
-    return writeWav(file, settings.sampleRate,
-                    [&](const BlockSink& sink) { return renderEvents(processor, list, settings, sink); }, error);
+    return writeWav(
+        file, settings.sampleRate,
+        [&](const BlockSink& sink) { return renderEvents(processor, list, settings, sink); }, error);
 }
 
 } // namespace kf::render

@@ -7,6 +7,7 @@
 #include "formats/FileBytes.h"
 #include "formats/PackFile.h"
 #include "formats/SealedContainer.h"
+#include "plugin/TuningFile.h"
 #include "state/PluginState.h"
 
 #include <iostream>
@@ -17,7 +18,10 @@ namespace kf::render
 namespace
 {
 
-juce::File fileArg(const std::string& path) { return juce::File::getCurrentWorkingDirectory().getChildFile(path); }
+juce::File fileArg(const std::string& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile(path);
+}
 
 std::vector<uint8_t> readWhole(const std::string& path)
 {
@@ -50,7 +54,8 @@ PresetData presetFromPack(const std::string& path, int index)
     if (code != sealedOk)
         throw UsageError(path, std::string("cannot be opened: ") + sealedCodeMeaning(code));
     if (index < 1 || static_cast<size_t>(index) > document.presets.size())
-        throw UsageError("--index", "the file holds " + std::to_string(document.presets.size()) + " preset(s)");
+        throw UsageError("--index",
+                         "the file holds " + std::to_string(document.presets.size()) + " preset(s)");
     return document.presets[static_cast<size_t>(index - 1)];
 }
 
@@ -70,7 +75,8 @@ int factoryIndexOf(const PresetLibrary& library, int number)
 {
     const int count = library.factoryCount();
     if (number < 1 || number > count)
-        throw UsageError("--factory", std::to_string(number) + " is not a factory preset: they are numbered 1 to " +
+        throw UsageError("--factory", std::to_string(number) +
+                                          " is not a factory preset: they are numbered 1 to " +
                                           std::to_string(count) + " (korva-pack list --factory names them)");
     return number - 1;
 }
@@ -88,6 +94,53 @@ int factoryIndexOf(const PresetLibrary& library, const std::string& name)
         throw UsageError("--factory-name", "'" + name + "' is not a factory preset; they are: " +
                                                names.joinIntoString(", ").toStdString());
     return index;
+}
+
+// The tuning file's text, refused above the size any scale or mapping has (so a wrong file is not
+// read whole).
+juce::String tuningText(const std::string& path)
+{
+    constexpr juce::int64 kMaxTuningFileBytes = 64 * 1024;
+    const juce::File f = fileArg(path);
+    if (!f.existsAsFile())
+        throw UsageError(path, "file not found");
+    if (f.getSize() > kMaxTuningFileBytes)
+        throw UsageError(path, "is larger than 64 KiB: not a scale or keyboard mapping");
+    const auto bytes = readWhole(path);
+    return juce::String::fromUTF8(reinterpret_cast<const char*>(bytes.data()),
+                                  static_cast<int>(bytes.size()));
+}
+
+void setUpInstrument(kf::KorvaFmProcessor& processor, const Options& options)
+{
+    InstrumentSettings s = processor.getInstrumentSettings();
+    if (options.mpe)
+        s.mpe = *options.mpe;
+    if (options.bendRange)
+        s.bendRange = *options.bendRange;
+    if (!options.wheelTarget.empty() && !parseWheelTarget(options.wheelTarget, s.wheelTarget))
+        throw UsageError("--wheel", "'" + options.wheelTarget + "' is not one of VIBRATO, TIMBRE, BOTH, OFF",
+                         true);
+    if (!options.pressureTarget.empty() && !parsePressureTarget(options.pressureTarget, s.pressureTarget))
+        throw UsageError("--pressure",
+                         "'" + options.pressureTarget + "' is not one of BRIGHTNESS, VIBRATO, OFF", true);
+    if (options.programChange)
+        s.programChange = *options.programChange;
+    processor.setInstrumentSettings(s);
+
+    const auto load = [&](const std::string& path, bool scale)
+    {
+        const juce::String name = fileArg(path).getFileName();
+        const juce::String text = tuningText(path);
+        const juce::String error =
+            scale ? processor.loadScale(text, name) : processor.loadKeyboardMapping(text, name);
+        if (error.isNotEmpty())
+            throw UsageError(path, error.toStdString());
+    };
+    if (!options.sclFile.empty())
+        load(options.sclFile, true);
+    if (!options.kbmFile.empty())
+        load(options.kbmFile, false);
 }
 
 } // namespace
@@ -128,6 +181,7 @@ bool setUpSound(kf::KorvaFmProcessor& processor, const Options& options)
             std::cerr << "korva-render: " << set.note << "\n";
         processor.applyValues({{juce::String(id), set.value}});
     }
+    setUpInstrument(processor, options);
     return stateAccepted;
 }
 

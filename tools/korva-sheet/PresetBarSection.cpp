@@ -5,6 +5,8 @@
 #include "ui/presetbar/PresetBar.h"
 #include "ui/theme/TavemarkTheme.h"
 
+#include <set>
+
 namespace kf::sheet
 {
 namespace
@@ -48,6 +50,13 @@ public:
     juce::String groupNameAt(int i) const override { return isFactory(i) ? entries[(size_t) i].group : juce::String(); }
     bool isPack(const juce::String& group) const override { return group == "ROM1A"; }
     bool deletePack(const juce::String&) override { return false; }
+    int listRevision() const override { return 1; }
+    juce::String categoryAt(int i) const override { return isFactory(i) ? groupNameAt(i) : juce::String("PAD"); }
+    std::set<int> favourites{1, 8};
+    bool isFavourite(int i) const override { return favourites.count(i) != 0; }
+    bool setFavourite(int, bool) override { return false; }
+    void holdSound() override {}
+    void returnToHeldSound() override {}
 };
 
 constexpr int barWidth = 504; // as the editor's header places it
@@ -83,7 +92,7 @@ void drawModes(juce::Graphics& g)
     };
 
     SheetPresets factory;
-    row(factory, "browsing: factory preset, DEL off");
+    row(factory, "browsing: factory preset (a favourite: star lit), DEL off");
     SheetPresets user;
     user.current = 8;
     user.modified = true;
@@ -96,7 +105,7 @@ void drawModes(juce::Graphics& g)
         });
     SheetPresets pack;
     pack.current = 5;
-    row(pack, "browsing: pack preset");
+    row(pack, "browsing: pack preset, not a favourite");
     SheetPresets none;
     none.current = -1;
     row(none, "browsing: no current preset");
@@ -165,6 +174,21 @@ void drawParts(juce::Graphics& g)
             const int i = (int) st.kind;
             paintAt(g, stamp, x + 70 + (i % 2) * 60, y + (i / 2) * 36);
         }
+        // The magnifier and the star below the chevrons; lit (searching, a favourite) below them.
+        for (const bool lit : {false, true})
+        {
+            PresetBar::GlyphButton magnifier("magnifier", PresetBar::GlyphButton::Glyph::magnifier);
+            PresetBar::GlyphButton star("star", PresetBar::GlyphButton::Glyph::star);
+            for (auto* b : {&magnifier, &star})
+            {
+                b->setSize(22, 28);
+                b->setEnabled(s.enabled);
+                b->setState(s.state);
+                b->setToggleState(lit, juce::dontSendNotification);
+            }
+            paintAt(g, magnifier, x + 8, y + (lit ? 72 : 36));
+            paintAt(g, star, x + 38, y + (lit ? 72 : 36));
+        }
         note(g, s.name, x + 8, 4 * 36 + 14, 190);
         x += 220;
     }
@@ -189,10 +213,49 @@ void drawMenu(juce::Graphics& g)
     g.setColour(headerBand);
     g.fillRect(0, 0, 900, barHeight);
     paintAt(g, parent, 0, 0);
-    note(g, "the menu: FACTORY with TYPE groups and a pack (ticked: it holds the current preset), USER, file actions",
+    note(g, "the menu: FAVOURITES, FACTORY with TYPE groups and a pack (ticked: it holds the current preset), USER, file actions",
          barWidth + 16, 60, 380);
     juce::PopupMenu::dismissAllActiveMenus();
     juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+}
+
+constexpr int searchSampleHeight = barHeight + 2 + 2 + 4 * PresetBar::SearchList::rowHeight + 12;
+
+void drawSearch(juce::Graphics& g)
+{
+    // The real search list, shown in a component of the sheet under each bar.
+    const struct
+    {
+        const char* query;
+        bool favouritesOnly;
+        int current;
+        const char* caption;
+    } samples[] = {
+        {"bell", false, 1, "searching \"bell\": names and categories, the first match selected, favourites starred"},
+        {"pad", false, 8, "searching \"pad\": user presets; the one playing in blue"},
+        {"", true, 8, "searching, the star on: the favourites alone"},
+        {"qqq", false, 1, "searching: nothing matches"},
+    };
+    int y = 0;
+    for (const auto& sample : samples)
+    {
+        SheetPresets presets;
+        presets.current = sample.current;
+        juce::Component parent;
+        parent.setSize(barWidth, searchSampleHeight);
+        PresetBar bar(presets);
+        bar.setBounds(0, 0, barWidth, barHeight);
+        parent.addAndMakeVisible(bar);
+        bar.setSearchListHost(&parent);
+        bar.startSearch(sample.query);
+        if (sample.favouritesOnly)
+            bar.setFavouritesOnly(true);
+        g.setColour(headerBand);
+        g.fillRect(0, y, barWidth, barHeight);
+        paintAt(g, parent, 0, y);
+        note(g, sample.caption, barWidth + 16, y + barHeight / 2 - 7, 370);
+        y += searchSampleHeight;
+    }
 }
 
 } // namespace
@@ -201,6 +264,7 @@ std::vector<SheetSection> presetBarSections()
 {
     return {{"preset bar", 900, 8 * (barHeight + 8) + 28, drawModes},
             {"preset bar buttons", 900, 4 * 36 + 30, drawParts},
+            {"preset search", 900, 4 * searchSampleHeight, drawSearch},
             {"preset menu", 900, 300, drawMenu}};
 }
 

@@ -32,5 +32,7 @@ std::vector<SheetSection> infoBarSections();
 std::vector<SheetSection> lookAndFeelSections();
 std::vector<SheetSection> viewSections();
 std::vector<SheetSection> presetBarSections();
+std::vector<SheetSection> settingsSections();
+std::vector<SheetSection> keyboardStripSections();
 
 } // namespace kf::sheet

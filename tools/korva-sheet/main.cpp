@@ -28,7 +28,8 @@ std::vector<SheetSection> allSections()
     std::vector<SheetSection> all;
     for (auto list : {kf::sheet::themeSections(), kf::sheet::knobSections(), kf::sheet::buttonSections(),
                       kf::sheet::lookAndFeelSections(), kf::sheet::infoBarSections(),
-                      kf::sheet::viewSections(), kf::sheet::presetBarSections()})
+                      kf::sheet::viewSections(), kf::sheet::presetBarSections(),
+                      kf::sheet::settingsSections(), kf::sheet::keyboardStripSections()})
         for (auto& s : list)
             all.push_back(std::move(s));
     return all;

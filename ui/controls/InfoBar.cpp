@@ -31,16 +31,25 @@ void InfoBar::setHoverId(const juce::String& id)
     if (id == currentId)
         return;
     currentId = id;
-    message.clear();
+    if (messageShowing)
+        return; // shown when the message's time is over
     updateText();
     repaint();
 }
 
-void InfoBar::showMessage(const juce::String& text)
+void InfoBar::showMessage(const juce::String& text, Message kind, int holdMs)
 {
-    if (text == message)
-        return;
-    message = text;
+    messageShowing = true;
+    messageKind = kind;
+    displayedText = text;
+    startTimer(juce::jmax(1, holdMs));
+    repaint();
+}
+
+void InfoBar::timerCallback()
+{
+    stopTimer();
+    messageShowing = false;
     updateText();
     repaint();
 }
@@ -56,6 +65,8 @@ void InfoBar::setActive(bool shouldBeActive)
     if (active == shouldBeActive)
         return;
     active = shouldBeActive;
+    if (messageShowing)
+        return;
     updateText();
     repaint();
 }
@@ -66,11 +77,6 @@ void InfoBar::updateText()
     if (!active)
     {
         displayedText = inactiveText ? inactiveText() : juce::String();
-        return;
-    }
-    if (message.isNotEmpty())
-    {
-        displayedText = message;
         return;
     }
     if (currentId.isEmpty())
@@ -89,10 +95,11 @@ juce::Rectangle<int> InfoBar::textArea() const
 
 void InfoBar::paint(juce::Graphics& g)
 {
-    if (displayedText.isEmpty())
+    if (displayedText.isEmpty() && !messageShowing)
         updateText();
 
-    g.setColour(active && message.isNotEmpty() ? TavemarkTheme::accentOrange : TavemarkTheme::knobLime);
+    const bool refusal = messageShowing && messageKind == Message::refusal;
+    g.setColour(refusal ? TavemarkTheme::warning : TavemarkTheme::knobLime);
     g.fillEllipse(11.0f, (float) getHeight() * 0.5f - 3.0f, 6.0f, 6.0f);
 
     g.setColour(TavemarkTheme::infoText);

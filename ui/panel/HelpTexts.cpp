@@ -28,9 +28,9 @@ Row row(std::array<Ctl, 2> keys, const E* english, const J* japanese)
 
 // English and Japanese side by side: one short plain sentence each, control names kept in Latin
 // capitals in both languages.
-const std::array<Row, 60>& table()
+const std::array<Row, 61>& table()
 {
-    static const std::array<Row, 60> rows{{
+    static const std::array<Row, 61> rows{{
     row({Ctl::typeEpiano, none}, "E.PIANO is an electric piano",
         u8"E.PIANO はエレクトリックピアノです"),
     row({Ctl::typeBell, none}, "BELL is a bell that strikes bright and rings round",
@@ -151,6 +151,44 @@ const std::array<Row, 60>& table()
         u8"このプラグインのマニュアル（公式サイト）をブラウザで開く"),
     row({Ctl::feedback, none}, "Open the form for feedback, bug reports and requests in your browser",
         u8"感想・不具合・要望を送るフォームをブラウザで開く"),
+    row({Ctl::settings, none},
+        "The instrument's settings: tuning from Scala files (.scl, .kbm), MPE, bend range, what the mod wheel and "
+        "pressure move, program changes",
+        u8"楽器の設定です。Scala ファイル（.scl・.kbm）のチューニング、MPE、ベンド幅、モジュレーションホイールと"
+        u8"プレッシャーの行き先、プログラムチェンジ"),
+    }};
+    return rows;
+}
+
+// The preset bar's own parts, which the table of controls does not list: the bar names them by
+// these ids (tavemark::PresetBar::helpIdAt).
+struct PartRow
+{
+    const char* id;
+    const char* english;
+    const char* japanese;
+};
+
+template <typename E, typename J>
+PartRow partRow(const char* id, const E* english, const J* japanese)
+{
+    return {id, reinterpret_cast<const char*>(english), reinterpret_cast<const char*>(japanese)};
+}
+
+const std::array<PartRow, 5>& presetBarParts()
+{
+    static const std::array<PartRow, 5> rows{{
+    partRow("preset-search", "Search every preset by name, category or pack. Typing on the name starts it too",
+            u8"名前・カテゴリー・パック名で全プリセットを探します。名前の上で文字を打っても始まります"),
+    partRow("preset-favourite", "Marks the preset playing as a favourite. Favourites head the list",
+            u8"今のプリセットをお気に入りにします。お気に入りは一覧の先頭に出ます"),
+    partRow("preset-favourites-only", "Shows only the favourites among the matches",
+            u8"一致したもののうち、お気に入りだけを出します"),
+    partRow("preset-search-field",
+            "Type words of a name, category or pack. Up / down try the matches, Return keeps one, Escape goes back",
+            u8"名前・カテゴリー・パックの言葉を入れます。上下で試し、Return で決め、Escape で元に戻ります"),
+    partRow("preset-search-results", "Click a preset to keep it. Up / down in the field try them one by one",
+            u8"押したプリセットに決めます。入力欄で上下を押すと 1 つずつ試せます"),
     }};
     return rows;
 }
@@ -169,7 +207,12 @@ juce::String helpText(Ctl key, bool english)
 juce::String helpText(const juce::String& id, bool english)
 {
     const auto* c = layout::find(id);
-    return c != nullptr ? helpText(c->key, english) : juce::String();
+    if (c != nullptr)
+        return helpText(c->key, english);
+    for (const auto& r : presetBarParts())
+        if (id == r.id)
+            return juce::String::fromUTF8(english ? r.english : r.japanese);
+    return {};
 }
 
 juce::String defaultHelpText(bool english)
@@ -177,6 +220,47 @@ juce::String defaultHelpText(bool english)
     return english ? juce::String("Choose a TYPE and play. Hover over a knob to see what it changes")
                    : juce::String::fromUTF8(reinterpret_cast<const char*>(
                          u8"TYPE を選んで弾いてみてください。ノブにマウスを乗せると、何が変わるかをここに出します"));
+}
+
+juce::String settingsText(SettingsText which, bool english)
+{
+    struct Pair
+    {
+        const char* english;
+        const char* japanese; // UTF-8
+    };
+    const auto pair = [](const char* e, const auto* j) { return Pair{e, reinterpret_cast<const char*>(j)}; };
+    // In the order of SettingsText.
+    static const std::array<Pair, kNumSettingsTexts> texts{{
+        pair("Tuning", u8"チューニング"),
+        pair("Load .scl...", u8".scl を読み込む..."),
+        pair("Load .kbm...", u8".kbm を読み込む..."),
+        pair("Equal temperament", u8"平均律"),
+        pair("Scale: ", u8"音階: "),
+        pair("Mapping: ", u8"キーマップ: "),
+        pair("MPE", u8"MPE"),
+        pair("Bend range", u8"ベンド幅"),
+        pair("MPE members \xc2\xb1" "48", u8"MPE のメンバーは ±48"),
+        pair("Mod wheel", u8"モジュレーションホイール"),
+        pair("Pressure", u8"プレッシャー"),
+        pair("Program change", u8"プログラムチェンジ"),
+        pair("Scale loaded: ", u8"音階を読み込みました: "),
+        pair("Keyboard mapping loaded: ", u8"キーマップを読み込みました: "),
+        pair("Not loaded: %1. %2", u8"%1 を読み込めませんでした。%2"),
+        pair("The file is larger than 64 KiB.", u8"ファイルが 64 KiB を超えています。"),
+        pair("The file cannot be read.", u8"ファイルを読めません。"),
+        pair("The file holds binary data, not text.", u8"テキストではないファイルです。"),
+        pair("Back to equal temperament", u8"平均律に戻しました"),
+        pair("Choose a scale file", u8"音階ファイルを選ぶ"),
+        pair("Choose a keyboard mapping file", u8"キーマップファイルを選ぶ"),
+    }};
+    const auto& t = texts[static_cast<size_t>(which)];
+    return juce::String::fromUTF8(english ? t.english : t.japanese);
+}
+
+juce::String refusalText(const juce::String& fileName, const juce::String& reason, bool english)
+{
+    return settingsText(SettingsText::notLoaded, english).replace("%1", fileName).replace("%2", reason);
 }
 
 juce::String presetProblemText(tavemark::PresetSource::Problem problem, bool english)

@@ -9,6 +9,7 @@
 #include "ui/panel/sections/OpPage.h"
 #include "ui/panel/sections/OutColumn.h"
 #include "ui/panel/sections/PageTabs.h"
+#include "ui/presetbar/PresetBar.h"
 #include "ui/panel/sections/SoundRow.h"
 #include "ui/panel/sections/TypeColumn.h"
 #include "ui/theme/TavemarkTheme.h"
@@ -123,6 +124,7 @@ juce::Component* KorvaFmPanel::findControl(const juce::String& id) const
 juce::ComboBox& KorvaFmPanel::getUiSizeBox() noexcept { return header->getUiSizeBox(); }
 tavemark::InfoBar& KorvaFmPanel::getInfoBar() noexcept { return header->getInfoBar(); }
 tavemark::PresetBar& KorvaFmPanel::getPresetBar() noexcept { return header->getPresetBar(); }
+SettingsMenu& KorvaFmPanel::getSettingsMenu() noexcept { return header->getSettingsMenu(); }
 
 // ---- Pages, operator, parameters ------------------------------------------------------------
 
@@ -243,6 +245,14 @@ juce::String KorvaFmPanel::hoverIdAt(juce::Point<int> position) const
     }
     if (id.isEmpty() && layout::inVoiceInfoHover(position) && shownType >= 0 && shownType < layout::kNumTypes)
         id = layout::control(layout::typeButton(shownType)).id;
+    // The preset bar's own parts (the magnifier, the star, the search and its list of matches,
+    // which lies over other controls) explain themselves.
+    if (auto* bar = dynamic_cast<tavemark::PresetBar*>(findControl(layout::Ctl::presetBar)); bar != nullptr && bar->isVisible())
+    {
+        const auto part = bar->helpIdAt(bar->getLocalPoint(this, position));
+        if (part.isNotEmpty())
+            id = part;
+    }
     return id;
 }
 

@@ -26,6 +26,7 @@ class LfoPage;
 class AlgPage;
 class SoundRow;
 class OutColumn;
+class SettingsMenu;
 
 // The one child of the editor window: every control of the instrument laid out in fixed
 // 900 x 560 coordinates (the window scales the whole panel). The panel is a thin container of
@@ -93,6 +94,7 @@ public:
     juce::ComboBox& getUiSizeBox() noexcept;
     tavemark::InfoBar& getInfoBar() noexcept;
     tavemark::PresetBar& getPresetBar() noexcept;
+    SettingsMenu& getSettingsMenu() noexcept;
     kf::KorvaFmProcessor& getProcessor() noexcept { return processor; }
     ParameterPort& getParameters() noexcept { return parameterPort; }
 

@@ -229,6 +229,9 @@ std::array<Control, kNumControls> makeControls()
     t.other(Ctl::feedback, "feedback", S::header, St::headerLink, noParameter, {304, 2, 68, 24}, onAll, "Feedback",
             nullptr, "Feedback");
     t.other(Ctl::uiSize, "ui-size", S::header, St::comboBox, noParameter, {790, 49, 94, 26}, onAll, "Window size");
+    // In the header's free space under the version text, left of the links; above the info well.
+    t.other(Ctl::settings, "settings", S::header, St::menuButton, noParameter, {184, 22, 60, 18}, onAll,
+            "Instrument settings", "settings", "SETUP");
     return t.rows;
 }
 

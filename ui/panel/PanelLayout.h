@@ -63,8 +63,10 @@ enum class Ctl : int
     moveOff, moveMode, rateNote, rateSync, depth, linkTogether, linkEach,
     // OUT column, header and info strip.
     outMeter, out, presetBar, infoBar, manual, feedback, uiSize,
+    // The instrument's settings menu (tuning, MPE, bend range, wheel, pressure, program change).
+    settings,
 };
-inline constexpr int kNumControls = static_cast<int>(Ctl::uiSize) + 1;
+inline constexpr int kNumControls = static_cast<int>(Ctl::settings) + 1;
 
 // The groups the panel is built of; each is one component that holds its controls.
 enum class Section : int
@@ -77,7 +79,7 @@ enum class Section : int
     pageTabs,   // KORVA / EDIT and the EDIT page buttons
     korvaPage,
     outColumn,  // meter and OUT
-    header,     // preset bar, links, info bar, window size
+    header,     // preset bar, links, settings menu, info bar, window size
 };
 inline constexpr int kNumSections = static_cast<int>(Section::header) + 1;
 
@@ -103,6 +105,7 @@ enum class Style : int
     presetBar,
     infoBar,
     headerLink,
+    menuButton, // a header button that opens a menu
 };
 
 // The text a knob shows for its value.

@@ -92,8 +92,23 @@ void PresetBar::LcdDisplay::mouseExit(const juce::MouseEvent&)
 
 void PresetBar::LcdDisplay::mouseDown(const juce::MouseEvent&)
 {
+    // The display keeps the focus the click gives it, so that typing next starts a search.
+    if (getWantsKeyboardFocus() && isShowing())
+        grabKeyboardFocus();
     if (onPress)
         onPress();
+}
+
+bool PresetBar::LcdDisplay::keyPressed(const juce::KeyPress& key)
+{
+    // Only plain printable characters: a space, a shortcut with Ctrl, Alt or Cmd and every other
+    // key go on to the host.
+    const auto c = key.getTextCharacter();
+    const auto mods = key.getModifiers();
+    if (c <= ' ' || c == 0x7f || mods.isCtrlDown() || mods.isCommandDown() || mods.isAltDown() || !onType)
+        return false;
+    onType(juce::String::charToString(c));
+    return true;
 }
 
 } // namespace tavemark

@@ -1,5 +1,6 @@
 #include "ui/presetbar/PresetBar.h"
 
+#include "ui/controls/UiLanguage.h"
 #include "ui/presetbar/PresetBarColours.h"
 #include "ui/theme/TavemarkTheme.h"
 
@@ -18,6 +19,7 @@ constexpr int controlsWidth = 168;      // everything but the display: arrows, g
 constexpr int minimumDisplayWidth = 120;
 constexpr int arrowWidth = 22;
 constexpr int stampWidth = 50;
+constexpr int glyphPitch = 28;          // the magnifier and the star, as far apart as "<" and the display
 
 const juce::String noPresetText = "(no preset)";
 const juce::String presetExtension = ".kvfm";
@@ -29,11 +31,16 @@ PresetBar::PresetBar(PresetSource& sourceIn) : source(sourceIn)
     // The buttons leave the keyboard to the host: a plug-in that keeps the focus after a click
     // would swallow the host's shortcuts.
     for (juce::Button* b : std::initializer_list<juce::Button*>{&previousButton, &nextButton, &saveButton, &deleteButton,
-                                                                &confirmButton, &cancelButton})
+                                                                &confirmButton, &cancelButton, &searchButton,
+                                                                &favouriteButton})
     {
         b->setWantsKeyboardFocus(false);
         b->setComponentID(b->getName());
     }
+    // The magnifier and the star are pressed while the search field types: they must leave it
+    // the focus.
+    searchButton.setMouseClickGrabsKeyboardFocus(false);
+    favouriteButton.setMouseClickGrabsKeyboardFocus(false);
     display.setComponentID("presetDisplay");
     nameField.setComponentID(nameField.getName());
     confirmLabel.setComponentID(confirmLabel.getName());
@@ -41,18 +48,30 @@ PresetBar::PresetBar(PresetSource& sourceIn) : source(sourceIn)
     previousButton.onClick = [this]
     {
         cancelNaming();
+        cancelSearch();
         source.loadPrevious();
     };
     nextButton.onClick = [this]
     {
         cancelNaming();
+        cancelSearch();
         source.loadNext();
     };
+    searchButton.onClick = [this]
+    {
+        if (mode == Mode::searching)
+            cancelSearch();
+        else
+            startSearch();
+    };
+    favouriteButton.onClick = [this] { starPressed(); };
     saveButton.onClick = [this] { startNaming(); };
     deleteButton.onClick = [this] { deletePressed(); };
     confirmButton.onClick = [this] { confirmed(); };
     cancelButton.onClick = [this] { endConfirm(); };
     display.onPress = [this] { showMenu(); };
+    display.onType = [this](const juce::String& text) { startSearch(text); };
+    display.setWantsKeyboardFocus(true);
 
     nameField.setFont(TavemarkTheme::sansBoldFont(12.5f));
     nameField.setIndents(8, 4);
@@ -72,6 +91,44 @@ PresetBar::PresetBar(PresetSource& sourceIn) : source(sourceIn)
             cancelNaming();
     };
 
+    searchField.setComponentID("presetSearchField");
+    searchField.setFont(TavemarkTheme::sansBoldFont(12.5f));
+    searchField.setIndents(8, 4);
+    searchField.setColour(juce::TextEditor::backgroundColourId, colours::lcdFill());
+    searchField.setColour(juce::TextEditor::textColourId, TavemarkTheme::menuText);
+    searchField.setColour(juce::TextEditor::outlineColourId, TavemarkTheme::accentBlue.withAlpha(0.65f));
+    searchField.setColour(juce::TextEditor::focusedOutlineColourId, TavemarkTheme::accentBlue);
+    searchField.setColour(juce::TextEditor::highlightColourId, TavemarkTheme::accentBlue.withAlpha(0.3f));
+    searchField.setColour(juce::CaretComponent::caretColourId, TavemarkTheme::menuText);
+    searchField.setTextToShowWhenEmpty(searchPrompt(uiIsEnglish()), TavemarkTheme::textMuted);
+    searchField.onTextChange = [this] { updateResults(); };
+    // Closed from the keyboard, the search hands the focus back to the display, so that typing
+    // again starts a new search.
+    searchField.onReturnKey = [this]
+    {
+        acceptSearch();
+        if (mode == Mode::browsing && display.isShowing())
+            display.grabKeyboardFocus();
+    };
+    searchField.onEscapeKey = [this]
+    {
+        cancelSearch();
+        if (display.isShowing())
+            display.grabKeyboardFocus();
+    };
+    searchField.onStep = [this](int rows) { stepSearch(rows); };
+    // As with the name field: a loss of focus arrives later, and counts only if it still holds.
+    searchField.onFocusLost = [this]
+    {
+        if (!searchField.hasKeyboardFocus(false))
+            cancelSearch();
+    };
+    searchList.onPick = [this](int row)
+    {
+        searchList.setSelectedRow(row);
+        acceptSearch();
+    };
+
     confirmLabel.setFont(TavemarkTheme::sansBoldFont(12.5f));
     confirmLabel.setColour(juce::Label::textColourId, colours::danger);
     confirmLabel.setJustificationType(juce::Justification::centredLeft);
@@ -80,7 +137,8 @@ PresetBar::PresetBar(PresetSource& sourceIn) : source(sourceIn)
 
     for (juce::Component* c : std::initializer_list<juce::Component*>{&previousButton, &display, &nextButton, &saveButton,
                                                                       &deleteButton, &nameField, &confirmLabel,
-                                                                      &confirmButton, &cancelButton})
+                                                                      &confirmButton, &cancelButton, &searchButton,
+                                                                      &favouriteButton, &searchField})
         addChildComponent(c);
     setMode(Mode::browsing);
 
@@ -95,6 +153,7 @@ PresetBar::~PresetBar()
     source.onChange = nullptr;
     ++dialogSerial;
     fileChooser.reset();
+    searchList.onPick = nullptr;
     // An open menu draws with this bar's look; it must close before the look goes.
     if (menuShowing)
         juce::PopupMenu::dismissAllActiveMenus();
@@ -107,7 +166,16 @@ void PresetBar::refresh()
 {
     const int index = source.currentIndex();
     deleteButton.setEnabled(index == -1 || index >= source.factoryCount());
+    updateStar();
     display.repaint();
+    if (mode == Mode::searching)
+    {
+        // A rebuilt list (a file added elsewhere) changes the matches; a preset tried out
+        // leaves them and the selection as they are.
+        if (!search.isCurrentFor(source))
+            updateResults();
+        searchList.repaint();
+    }
 }
 
 void PresetBar::timerCallback()
@@ -128,15 +196,21 @@ void PresetBar::setMode(Mode newMode)
     const bool browsing = newMode == Mode::browsing;
     const bool naming = newMode == Mode::naming;
     const bool confirming = newMode == Mode::confirming;
+    const bool searching = newMode == Mode::searching;
 
     confirmLabel.setVisible(confirming);
     confirmButton.setVisible(confirming);
     cancelButton.setVisible(confirming);
     nameField.setVisible(naming);
+    searchField.setVisible(searching);
     display.setVisible(browsing);
     for (juce::Component* c : std::initializer_list<juce::Component*>{&previousButton, &nextButton, &saveButton,
                                                                       &deleteButton})
         c->setVisible(!confirming);
+    searchButton.setVisible(!confirming && glyphsFit);
+    favouriteButton.setVisible(!confirming && glyphsFit);
+    searchButton.setToggleState(searching, juce::dontSendNotification);
+    updateStar();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -144,6 +218,7 @@ void PresetBar::setMode(Mode newMode)
 
 void PresetBar::startNaming()
 {
+    cancelSearch();
     nameField.setText({}, juce::dontSendNotification);
     setMode(Mode::naming);
     nameField.grabKeyboardFocus();
@@ -181,6 +256,7 @@ juce::String PresetBar::deletePackQuestion(const juce::String& packName)
 void PresetBar::deletePressed()
 {
     cancelNaming();
+    cancelSearch();
     const int index = source.currentIndex();
     if (index >= 0 && index < source.factoryCount())
         return; // factory and pack presets are not deleted one by one
@@ -224,6 +300,7 @@ juce::String PresetBar::exportFileName(const juce::String& presetName)
 void PresetBar::chooseExportFile()
 {
     cancelNaming();
+    cancelSearch();
     FileRequest request;
     request.saving = true;
     request.title = "Export preset";
@@ -243,6 +320,7 @@ void PresetBar::chooseExportFile()
 void PresetBar::chooseImportFile()
 {
     cancelNaming();
+    cancelSearch();
     FileRequest request;
     request.title = "Import preset";
     request.initialFile = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
@@ -328,6 +406,17 @@ void PresetBar::resized()
     confirmLabel.setBounds(x0, y, d + 62, h);
     confirmButton.setBounds(x0 + d + 62, y, stampWidth, h);
     cancelButton.setBounds(x0 + d + 118, y, stampWidth, h);
+
+    // The search field takes the display's place; the magnifier and the star stand left of "<"
+    // in the room the bar leaves there, and only where there is room for them.
+    searchField.setBounds(x0 + 28, y + 1, d, h - 2);
+    glyphsFit = x0 >= 2 * glyphPitch;
+    searchButton.setBounds(x0 - 2 * glyphPitch, y, arrowWidth, h);
+    favouriteButton.setBounds(x0 - glyphPitch, y, arrowWidth, h);
+    searchButton.setVisible(mode != Mode::confirming && glyphsFit);
+    favouriteButton.setVisible(mode != Mode::confirming && glyphsFit);
+    if (mode == Mode::searching)
+        placeSearchList();
 }
 
 } // namespace tavemark

@@ -70,6 +70,24 @@ juce::PopupMenu PresetBar::buildMenu()
     const int factoryCount = source.factoryCount();
 
     packNames.clearQuick();
+
+    // The player's favourites first, in list order, with the badges the display shows.
+    bool anyFavourite = false;
+    for (int i = 0; i < source.size(); ++i)
+    {
+        if (!source.isFavourite(i))
+            continue;
+        if (!anyFavourite)
+            menu.addSectionHeader("FAVOURITES");
+        anyFavourite = true;
+        juce::PopupMenu::Item item(LcdDisplay::badgeText(i, factoryCount) + "  " + source.nameAt(i));
+        item.itemID = favouriteItemBase + i;
+        item.isTicked = i == current;
+        menu.addItem(std::move(item));
+    }
+    if (anyFavourite)
+        menu.addSeparator();
+
     menu.addSectionHeader("FACTORY");
     const auto factoryItem = [&](int i)
     {
@@ -128,6 +146,7 @@ juce::PopupMenu PresetBar::buildMenu()
 void PresetBar::showMenu()
 {
     cancelNaming();
+    cancelSearch();
     auto menu = buildMenu();
     menuShowing = true;
     juce::Component::SafePointer<PresetBar> safeThis(this);
@@ -149,7 +168,9 @@ void PresetBar::handleMenuResult(int itemId)
     const int factoryCount = source.factoryCount();
     if (itemId <= 0)
         return;
-    if (itemId <= shortFactoryIds)
+    if (itemId >= favouriteItemBase)
+        source.load(itemId - favouriteItemBase);
+    else if (itemId <= shortFactoryIds)
         source.load(itemId - 1);
     else if (itemId < firstUserItemId + shortUserIds)
         source.load(factoryCount + itemId - firstUserItemId);
@@ -168,7 +189,7 @@ void PresetBar::handleMenuResult(int itemId)
     }
     else if (itemId >= moreFactoryItemBase && itemId < moreUserItemBase)
         source.load(itemId - moreFactoryItemBase);
-    else if (itemId >= moreUserItemBase)
+    else if (itemId >= moreUserItemBase && itemId < favouriteItemBase)
         source.load(factoryCount + itemId - moreUserItemBase);
 }
 

@@ -90,6 +90,9 @@ inline const juce::Colour warning{0xffe8c03du};
 inline const juce::Colour danger{0xffe04848u};
 inline const juce::Colour stampTop{0xff1e1e26u}, stampBottom{0xff111114u};
 
+// The Standalone's on-screen keys: the white keys' face, lighter at the front edge.
+inline const juce::Colour keyIvory{0xffd6dbe1u}, keyIvoryShade{0xffa9b1bbu};
+
 // ---- Embedded typefaces ---------------------------------------------------------------------
 enum class Face
 {
