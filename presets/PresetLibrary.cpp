@@ -58,6 +58,29 @@ bool readUserFile(const juce::File& file, PresetDocument& document)
     return readPackFile(loadFileBytes(file), document) == sealedOk;
 }
 
+// Whether a name in the user folder is taken. A symbolic link that leads nowhere (or round in
+// a loop) is not a file that exists, but writing under its name would replace the link.
+bool nameIsTaken(const juce::File& file)
+{
+    return file.exists() || file.isSymbolicLink();
+}
+
+// A file that writeFileSafely is still writing (or left behind when the program was stopped
+// half-way): hidden, named after its target with "_temp" and a hexadecimal number. Another
+// instance saving into the same folder must not list it beside the preset it will become.
+bool isUnfinishedWrite(const juce::String& fileName)
+{
+    if (!fileName.startsWithChar('.') || !fileName.endsWithIgnoreCase(kPresetExtension))
+        return false;
+    const auto stem = fileName.dropLastCharacters(kPresetExtension.length());
+    const int marker = stem.lastIndexOf("_temp");
+    const auto number = marker > 0 ? stem.substring(marker + 5) : juce::String();
+    return number.isNotEmpty() && number.containsOnly("0123456789abcdefABCDEF");
+}
+
+// Less room than this beside a file that failed to be written is a full disk.
+constexpr juce::int64 kFullDiskMargin = 16 * 1024;
+
 } // namespace
 
 PresetLibrary::PresetLibrary(juce::AudioProcessorValueTreeState& parametersIn, ApplyValues applyValuesIn,
@@ -112,6 +135,8 @@ void PresetLibrary::reload()
 
         for (const auto& file : files)
         {
+            if (isUnfinishedWrite(file.getFileName()))
+                continue;
             PresetDocument document;
             if (!readUserFile(file, document))
                 continue; // foreign, damaged, sealed with another key, unreadable: not listed
@@ -213,6 +238,20 @@ void PresetLibrary::notifyChange()
         onChange();
 }
 
+bool PresetLibrary::fails(Problem what)
+{
+    problem = what;
+    return false;
+}
+
+bool PresetLibrary::writeFailed(const juce::File& target, size_t bytes)
+{
+    const auto folder = target.getParentDirectory();
+    const bool full = folder.isDirectory() &&
+                      folder.getBytesFreeOnVolume() < static_cast<juce::int64>(bytes) + kFullDiskMargin;
+    return fails(full ? Problem::diskFull : Problem::folderNotWritable);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Loading and comparing
 
@@ -298,7 +337,7 @@ juce::String PresetLibrary::fileNameFor(const juce::String& text) { return platf
 juce::File PresetLibrary::freeTargetFor(const juce::String& baseName) const
 {
     auto candidate = userPresetFolder.getChildFile(baseName + kPresetExtension);
-    if (!candidate.exists())
+    if (!nameIsTaken(candidate))
         return candidate;
 
     // "Pad (3)" goes on as "Pad (4)"; "bank" as "bank2"; "Pad 1" as "Pad 1_2".
@@ -325,7 +364,7 @@ juce::File PresetLibrary::freeTargetFor(const juce::String& baseName) const
         const auto name = inBrackets ? stem + "(" + juce::String(number) + ")"
                                      : stem + (needsSeparator ? "_" : "") + juce::String(number);
         candidate = userPresetFolder.getChildFile(name + kPresetExtension);
-        if (!candidate.exists())
+        if (!nameIsTaken(candidate))
             return candidate;
     }
 }
@@ -335,7 +374,7 @@ juce::File PresetLibrary::saveTargetFor(const juce::String& baseName) const
     // A file of the same name is replaced only when it holds a single preset: a pack (an
     // imported bank, say) or a file that does not open is never overwritten by a save.
     const auto target = userPresetFolder.getChildFile(baseName + kPresetExtension);
-    if (!target.exists())
+    if (!nameIsTaken(target))
         return target;
     PresetDocument existing;
     if (readUserFile(target, existing) && !listsAsPack(existing))
@@ -345,13 +384,16 @@ juce::File PresetLibrary::saveTargetFor(const juce::String& baseName) const
 
 bool PresetLibrary::saveAs(const juce::String& name)
 {
+    problem = Problem::none;
     const auto trimmed = name.trim();
-    if (trimmed.isEmpty() || userPresetFolder.getFullPathName().isEmpty())
+    if (trimmed.isEmpty())
         return false;
+    if (userPresetFolder.getFullPathName().isEmpty())
+        return fails(Problem::folderNotWritable);
     const PresetData preset = captureCurrent(trimmed);
     const auto target = saveTargetFor(fileNameFor(preset.name));
     if (!userPresetFolder.createDirectory().wasOk())
-        return false;
+        return fails(Problem::folderNotWritable);
 
     std::vector<uint8_t> bytes;
     try
@@ -363,7 +405,7 @@ bool PresetLibrary::saveAs(const juce::String& name)
         return false; // no random bytes for the seal: nothing is written
     }
     if (!writeFileSafely(target, bytes))
-        return false;
+        return writeFailed(target, bytes.size());
 
     reload();
     setCurrent(kUserPrefix + target.getFileName(), preset.name);
@@ -373,12 +415,14 @@ bool PresetLibrary::saveAs(const juce::String& name)
 
 bool PresetLibrary::deleteCurrent()
 {
+    problem = Problem::none;
     const int index = currentIndex();
     if (index < numFactory || index >= size())
         return false;
+    // A folder that took the file's place since the list was read is not the preset: it stays.
     const auto file = entryAt(index).file;
-    if (file == juce::File() || !file.deleteFile())
-        return false;
+    if (file == juce::File() || file.isDirectory() || !file.deleteFile())
+        return fails(Problem::notDeleted);
 
     reload();
     setCurrent(kNoPreset, {});
@@ -388,6 +432,7 @@ bool PresetLibrary::deleteCurrent()
 
 bool PresetLibrary::exportCurrent(const juce::File& file)
 {
+    problem = Problem::none;
     if (file == juce::File())
         return false;
     auto name = currentName();
@@ -402,18 +447,23 @@ bool PresetLibrary::exportCurrent(const juce::File& file)
     {
         return false;
     }
-    return writeFileSafely(file.withFileExtension(kPresetExtension), bytes);
+    const auto target = file.withFileExtension(kPresetExtension);
+    return writeFileSafely(target, bytes) || writeFailed(target, bytes.size());
 }
 
 bool PresetLibrary::importFile(const juce::File& file)
 {
+    problem = Problem::none;
+    // Larger than any file the reader takes: refused before a byte of it is read.
+    if (file.getSize() > kMaxLoadedFileBytes)
+        return fails(Problem::fileTooLarge);
     PresetDocument document;
     std::vector<uint8_t> bytes;
     if (file.getFileExtension().equalsIgnoreCase(".syx"))
     {
         const auto parsed = parseDx7File(loadFileBytes(file));
         if (!parsed.ok())
-            return false;
+            return fails(Problem::notAPresetFile);
         document = documentFromDx7Voices(parsed.voices);
         try
         {
@@ -428,14 +478,14 @@ bool PresetLibrary::importFile(const juce::File& file)
     {
         bytes = loadFileBytes(file);
         if (readPackFile(bytes, document) != sealedOk)
-            return false;
+            return fails(Problem::notAPresetFile);
     }
 
     if (userPresetFolder.getFullPathName().isEmpty() || !userPresetFolder.createDirectory().wasOk())
-        return false;
+        return fails(Problem::folderNotWritable);
     const auto target = freeTargetFor(fileNameFor(platform::fileBaseName(file.getFullPathName())));
     if (!writeFileSafely(target, bytes))
-        return false;
+        return writeFailed(target, bytes.size());
 
     reload();
     const auto ref = listsAsPack(document) ? kPackPrefix + target.getFileName() + "#0"
@@ -473,6 +523,7 @@ bool PresetLibrary::isPack(const juce::String& groupName) const { return packGro
 
 bool PresetLibrary::deletePack(const juce::String& groupName)
 {
+    problem = Problem::none;
     juce::StringArray files;
     for (int i = 0; i < numFactory; ++i)
         if (entryAt(i).ref.startsWith(kPackPrefix) && groupNameAt(i) == groupName)
@@ -489,7 +540,7 @@ bool PresetLibrary::deletePack(const juce::String& groupName)
     if (findRef(remembered) < 0)
         setCurrent(kNoPreset, {});
     notifyChange();
-    return allDeleted;
+    return allDeleted || fails(Problem::notDeleted);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -71,6 +71,7 @@ public:
     bool setFavourite(int index, bool favourite) override;
     void holdSound() override;
     void returnToHeldSound() override;
+    Problem lastProblem() const override { return problem; }
 
     // Rebuilds the list from the factory pack and the user folder. Neither loads a preset nor
     // calls onChange.
@@ -99,6 +100,8 @@ private:
     juce::File freeTargetFor(const juce::String& baseName) const;
     juce::File saveTargetFor(const juce::String& baseName) const;
     void notifyChange();
+    bool fails(Problem what);
+    bool writeFailed(const juce::File& target, size_t bytes);
     static juce::String computeGroupName(const PresetEntry& entry);
     void markFavourites();
     static juce::String favouriteKeyOf(const PresetEntry& entry);
@@ -128,6 +131,7 @@ private:
         juce::String ref, name;
     };
     std::optional<HeldSound> held;
+    Problem problem = Problem::none;
 };
 
 } // namespace kf

@@ -78,6 +78,19 @@ public:
     virtual void holdSound() = 0;
     virtual void returnToHeldSound() = 0;
 
+    // What stopped the last save, delete, export or import (or deleting a pack) that returned
+    // false, for the browser to tell the player; `none` after one that succeeded.
+    enum class Problem
+    {
+        none,
+        folderNotWritable, // the folder or the file cannot be written (permissions, a folder in the way)
+        diskFull,          // the volume has no room for the file
+        fileTooLarge,      // an import larger than any preset file
+        notAPresetFile,    // an import that is neither a preset file nor a DX7 file
+        notDeleted         // a file that could not be deleted
+    };
+    virtual Problem lastProblem() const { return Problem::none; }
+
     // Called after the current preset or the list changed. Set by the browser; may be empty.
     std::function<void()> onChange;
 };

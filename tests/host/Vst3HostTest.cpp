@@ -3,6 +3,7 @@
 #include "host/HostedInstrument.h"
 #include "support/AudioCompare.h"
 #include "support/IsolatedUserFolders.h"
+#include "support/ManyInstances.h"
 #include "support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
@@ -336,6 +337,89 @@ TEST_F(Vst3Host, EditorOpensAtEveryScaleStepWithoutChangingTheState)
     plugin->getStateInformation(after);
     EXPECT_TRUE(after == before) << "the editor changed the saved state";
     settings.deleteFile();
+}
+
+// 32 instances of the bundle in one process, each with a sound and automation of its own (every
+// TYPE, HOLD MOVE and NOTE KORVA, three SPLITs): each first renders two seconds alone, with no
+// other instance loaded; then all 32 render the same again together on two threads while the
+// message thread opens and closes their editors one after another. Every instance's output must
+// be the one it rendered alone, sample for sample: nothing one instance does (its tables, its
+// motion, its editor) reaches another's sound.
+TEST_F(Vst3Host, ThirtyTwoInstancesRenderTogetherAsEachAlone)
+{
+    using kf::test::InstancePerformance;
+    constexpr int kBlocks = 2 * 48000 / kf::test::kManyInstancesBlock;
+    const bool display = !juce::Desktop::getInstance().getDisplays().displays.isEmpty();
+
+    auto start = [&](int k)
+    {
+        auto plugin = load(48000.0, kf::test::kManyInstancesBlock);
+        if (plugin != nullptr)
+        {
+            EXPECT_TRUE(kf::test::setInstanceSound(*plugin, k));
+            plugin->setPlayConfigDetails(0, 2, 48000.0, kf::test::kManyInstancesBlock);
+            plugin->prepareToPlay(48000.0, kf::test::kManyInstancesBlock);
+        }
+        return plugin;
+    };
+
+    std::vector<juce::AudioBuffer<float>> alone;
+    for (int k = 0; k < kf::test::kManyInstances; ++k)
+    {
+        auto plugin = start(k);
+        ASSERT_NE(plugin, nullptr);
+        InstancePerformance performance(*plugin, k, kBlocks);
+        ASSERT_TRUE(performance.valid());
+        while (!performance.done())
+            performance.renderBlock();
+        alone.push_back(performance.rendered());
+        const float peak = kf::test::peakOf(alone.back());
+        EXPECT_TRUE(peak > 0.01f && peak <= 1.0f) << "instance " << k << " peak " << peak;
+    }
+    // The performances differ, so equal outputs below say something.
+    EXPECT_FALSE(sameSamples(alone[0], alone[1]));
+    EXPECT_FALSE(sameSamples(alone[7], alone[15]));
+
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> plugins;
+    std::vector<std::unique_ptr<InstancePerformance>> performances;
+    for (int k = 0; k < kf::test::kManyInstances; ++k)
+    {
+        plugins.push_back(start(k));
+        ASSERT_NE(plugins.back(), nullptr);
+        performances.push_back(std::make_unique<InstancePerformance>(*plugins.back(), k, kBlocks));
+    }
+    int editorsOpened = 0;
+    kf::test::renderTogether(
+        performances,
+        [&](int round)
+        {
+            auto pump = [](int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); };
+            if (!display)
+            {
+                pump(10);
+                return;
+            }
+            auto& plugin = *plugins[size_t((round * 7) % kf::test::kManyInstances)];
+            std::unique_ptr<juce::AudioProcessorEditor> editor(plugin.createEditorIfNeeded());
+            ASSERT_NE(editor, nullptr);
+            editor->addToDesktop(juce::ComponentPeer::windowIsTemporary);
+            editor->setVisible(true);
+            pump(40);
+            editor.reset();
+            ++editorsOpened;
+        });
+    if (display)
+    {
+        EXPECT_GE(editorsOpened, 2) << "the editors were opened while the instances rendered";
+    }
+
+    for (int k = 0; k < kf::test::kManyInstances; ++k)
+    {
+        EXPECT_TRUE(sameSamples(performances[size_t(k)]->rendered(), alone[size_t(k)]))
+            << "instance " << k << " sounds different among the others";
+    }
+    performances.clear();
+    plugins.clear();
 }
 
 } // namespace

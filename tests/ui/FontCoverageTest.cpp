@@ -121,6 +121,8 @@ juce::StringArray japaneseTexts()
     for (const auto& id : kf::ui::strip::helpIds())
         texts.add(kf::ui::strip::helpText(id, false));
     texts.add(kf::ui::strip::noAudioText(false));
+    for (int p = 0; p <= static_cast<int>(tavemark::PresetSource::Problem::notDeleted); ++p)
+        texts.add(kf::ui::presetProblemText(static_cast<tavemark::PresetSource::Problem>(p), false));
     return texts;
 }
 
@@ -144,6 +146,8 @@ juce::StringArray englishTexts()
     for (const auto& id : kf::ui::strip::helpIds())
         texts.add(kf::ui::strip::helpText(id, true));
     texts.add(kf::ui::strip::noAudioText(true));
+    for (int p = 0; p <= static_cast<int>(tavemark::PresetSource::Problem::notDeleted); ++p)
+        texts.add(kf::ui::presetProblemText(static_cast<tavemark::PresetSource::Problem>(p), true));
     return texts;
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -185,6 +186,37 @@ TEST_F(UiSettings, ForeignOrDamagedFilesMeanNoStoredSize)
     EXPECT_FALSE(readUiScale(settings()).has_value());
     EXPECT_EQ(kf::ui::uiSettingsFile(juce::File()), juce::File());
     EXPECT_FALSE(readUiScale(juce::File()).has_value());
+}
+
+// A settings file cut short at every byte (a crash of another program, a disk that filled up
+// while something else wrote it): each piece reads as no size or as a size that opens the
+// editor at one of its steps, and reading leaves the piece as it was.
+TEST_F(UiSettings, ASettingsFileTruncatedAtEveryByte)
+{
+    const auto& steps = kf::ui::UiConfig::get().scaleSteps;
+    std::vector<std::string> whole;
+    for (float step : steps)
+    {
+        ASSERT_TRUE(writeUiScale(settings(), step));
+        whole.push_back(settings().loadFileAsString().toStdString());
+    }
+    whole.push_back("\xef\xbb\xbf" "1.25\r\n");
+    for (const auto& content : whole)
+        for (size_t length = 0; length <= content.size(); ++length)
+        {
+            const auto piece = content.substr(0, length);
+            ASSERT_TRUE(settings().replaceWithData(piece.data(), piece.size()));
+            const auto v = readUiScale(settings());
+            if (v)
+            {
+                EXPECT_TRUE(std::isfinite(*v) && *v > 0.0f) << piece;
+            }
+            const float scale = chooseDefaultScale(v, display(1280, 720));
+            EXPECT_NE(std::find(steps.begin(), steps.end(), scale), steps.end()) << piece;
+            juce::MemoryBlock after;
+            settings().loadFileAsData(after); // false for an empty file
+            EXPECT_EQ(after, juce::MemoryBlock(piece.data(), piece.size())) << "reading changed the file";
+        }
 }
 
 TEST_F(UiSettings, AFailedWriteLeavesThePreviousStateAndTheEditorUsable)

@@ -64,6 +64,10 @@ void drawInfoBars(juce::Graphics& g)
          InfoBar::Message::refusal},
         {"loaded scale", kf::ui::settingsText(kf::ui::SettingsText::scaleLoaded, true) + "19 equal steps of the octave",
          InfoBar::Message::note},
+        {"preset not saved", kf::ui::presetProblemText(tavemark::PresetSource::Problem::diskFull, true),
+         InfoBar::Message::refusal},
+        {"preset not imported (ja)", kf::ui::presetProblemText(tavemark::PresetSource::Problem::notAPresetFile, false),
+         InfoBar::Message::refusal},
     };
     for (const auto& m : messages)
     {
@@ -81,6 +85,6 @@ void drawInfoBars(juce::Graphics& g)
 
 } // namespace
 
-std::vector<SheetSection> infoBarSections() { return {{"info bar", 920, 350 + 3 * 44, drawInfoBars}}; }
+std::vector<SheetSection> infoBarSections() { return {{"info bar", 920, 350 + 5 * 44, drawInfoBars}}; }
 
 } // namespace kf::sheet

@@ -263,6 +263,32 @@ juce::String refusalText(const juce::String& fileName, const juce::String& reaso
     return settingsText(SettingsText::notLoaded, english).replace("%1", fileName).replace("%2", reason);
 }
 
+juce::String presetProblemText(tavemark::PresetSource::Problem problem, bool english)
+{
+    using Problem = tavemark::PresetSource::Problem;
+    const auto text = [english](const char* en, const auto* ja)
+    { return english ? juce::String(en) : juce::String::fromUTF8(reinterpret_cast<const char*>(ja)); };
+    switch (problem)
+    {
+        case Problem::folderNotWritable:
+            return text("Nothing was saved: the folder cannot be written to",
+                        u8"保存できませんでした。フォルダーに書き込めません");
+        case Problem::diskFull:
+            return text("Nothing was saved: the disk is full", u8"保存できませんでした。ディスクがいっぱいです");
+        case Problem::fileTooLarge:
+            return text("Nothing was imported: the file is far too large for a preset",
+                        u8"読み込めませんでした。プリセットにしては大きすぎるファイルです");
+        case Problem::notAPresetFile:
+            return text("Nothing was imported: not a KORVA FM preset or a DX7 file",
+                        u8"読み込めませんでした。KORVA FM のプリセットでも DX7 のファイルでもありません");
+        case Problem::notDeleted:
+            return text("The file could not be deleted", u8"ファイルを削除できませんでした");
+        case Problem::none:
+            break;
+    }
+    return {};
+}
+
 juce::String motionPrompt(bool english)
 {
     return english ? juce::String("Choose a motion")

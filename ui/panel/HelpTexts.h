@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presets/PresetSource.h"
 #include "ui/panel/PanelLayout.h"
 
 #include <juce_core/juce_core.h>
@@ -51,6 +52,9 @@ inline constexpr int kNumSettingsTexts = static_cast<int>(SettingsText::chooseMa
 juce::String settingsText(SettingsText which, bool english);
 // What the info bar says when a file is refused: its name and the one-line reason.
 juce::String refusalText(const juce::String& fileName, const juce::String& reason, bool english);
+
+// What the info bar says when a preset operation failed, one short sentence; empty for `none`.
+juce::String presetProblemText(tavemark::PresetSource::Problem problem, bool english);
 
 // The prompt of the motion box while no motion is chosen.
 juce::String motionPrompt(bool english);

@@ -231,7 +231,7 @@ void PresetBar::finishNaming()
     const auto name = nameField.getText().trim();
     setMode(Mode::browsing);
     if (name.isNotEmpty())
-        source.saveAs(name);
+        tellOutcome(source.saveAs(name));
 }
 
 void PresetBar::cancelNaming()
@@ -272,11 +272,9 @@ void PresetBar::confirmDelete(const juce::String& question)
 
 void PresetBar::confirmed()
 {
-    if (pendingPack.isNotEmpty())
-        source.deletePack(pendingPack);
-    else
-        source.deleteCurrent();
+    const bool deleted = pendingPack.isNotEmpty() ? source.deletePack(pendingPack) : source.deleteCurrent();
     endConfirm();
+    tellOutcome(deleted);
 }
 
 void PresetBar::endConfirm()
@@ -315,7 +313,7 @@ void PresetBar::chooseExportFile()
                    [this](const juce::File& file)
                    {
                        if (file != juce::File())
-                           source.exportCurrent(file);
+                           tellOutcome(source.exportCurrent(file));
                    });
 }
 
@@ -331,9 +329,25 @@ void PresetBar::chooseImportFile()
     openFileDialog(request,
                    [this](const juce::File& file)
                    {
-                       if (file.existsAsFile() && source.importFile(file))
+                       if (file == juce::File())
+                           return;
+                       if (!file.existsAsFile())
+                       {
+                           if (onProblem)
+                               onProblem(PresetSource::Problem::notAPresetFile);
+                           return;
+                       }
+                       const bool imported = source.importFile(file);
+                       if (imported)
                            refresh();
+                       tellOutcome(imported);
                    });
+}
+
+void PresetBar::tellOutcome(bool succeeded)
+{
+    if (onProblem)
+        onProblem(succeeded ? PresetSource::Problem::none : source.lastProblem());
 }
 
 void PresetBar::openFileDialog(const FileRequest& request, std::function<void(const juce::File&)> onPicked)

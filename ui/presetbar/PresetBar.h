@@ -17,7 +17,7 @@ namespace tavemark
 // menu of every preset), ">", SAVE and DEL. SAVE turns the display into a name field; DEL (and
 // "Delete this pack..." in the menu) asks in place with YES and NO. The bar talks only to a
 // PresetSource: it knows no files and no parameters, and shows no messages (a failed operation
-// simply changes nothing it shows). Message thread only.
+// changes nothing it shows; `onProblem` hears why). Message thread only.
 //
 // Left of "<" stand the magnifier and the star. The magnifier (or typing while the display has
 // the keyboard focus) turns the display into a search field with a list of matches under the
@@ -219,6 +219,11 @@ public:
 
     Mode getMode() const noexcept { return mode; }
 
+    // Told the outcome of every save, delete, export and import started from the bar: what the
+    // source ran into when it refused, `none` when it succeeded (so that a message about an
+    // earlier failure can go). The bar itself shows nothing; may be empty.
+    std::function<void(PresetSource::Problem)> onProblem;
+
     // Enables DEL for a user preset (or none) and repaints the display; called on every change
     // the source reports.
     void refresh();
@@ -293,6 +298,7 @@ private:
     void updateResults();
     void endSearch();
     void placeSearchList();
+    void tellOutcome(bool succeeded);
 
     PresetSource& source;
     MenuLook menuLook;

@@ -25,6 +25,12 @@ HeaderSection::HeaderSection(KorvaFmPanel& p) : PanelSection(p, layout::Section:
                                        [](const juce::String& id) { return helpText(id, uiIsEnglish()); },
                                        [] { return defaultHelpText(uiIsEnglish()); }, [] { return juce::String(); }));
     infoBar->setFont(tavemark::TavemarkTheme::sansFont(13.5f));
+    // A refused preset operation says why; a success says nothing (the list shows it).
+    presetBar->onProblem = [bar = infoBar](tavemark::PresetSource::Problem problem)
+    {
+        if (problem != tavemark::PresetSource::Problem::none)
+            bar->showMessage(presetProblemText(problem, uiIsEnglish()), tavemark::InfoBar::Message::refusal);
+    };
 
     const struct
     {
