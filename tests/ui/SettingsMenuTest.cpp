@@ -287,7 +287,7 @@ TEST_F(SettingsMenuTest, ARefusedFileShowsItsReasonAndChangesNothing)
         {"no-count.scl", "! no count\nJust a description\n", SettingsMenu::loadScaleId,
          "The scale file has no note count."},
         {"huge.scl", oversize, SettingsMenu::loadScaleId, text(SettingsText::fileTooLarge)},
-        {"nul.scl", std::string(binary, sizeof(binary) - 1), SettingsMenu::loadScaleId,
+        {"binary.scl", std::string(binary, sizeof(binary) - 1), SettingsMenu::loadScaleId,
          text(SettingsText::fileBinary)},
         {"empty.kbm", "", SettingsMenu::loadMappingId, "The keyboard mapping file is empty."},
         {"short.kbm", "! ends early\n12\n0\n127\n", SettingsMenu::loadMappingId, {}},
