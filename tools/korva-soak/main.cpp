@@ -20,12 +20,23 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 namespace
 {
 
 // Growth of resident memory from the end of minute 1 to the end allowed as noise: allocator
 // pages and caches, far below what one leaked block per state restore would add over an hour.
 constexpr double kGrowthBoundMiB = 16.0;
+
+// CPU time of the calling thread: a block's own cost, without the time the system gave other
+// programs meanwhile (this machine is shared), in microseconds.
+double threadMicros()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
 
 double residentMiB(const char* field)
 {
@@ -68,7 +79,11 @@ bool parse(int argc, char** argv, Options& o)
 class Player
 {
     // 0 .. n-1 from the generator.
-    int below(int n) { return static_cast<int>(static_cast<std::uint32_t>(generator.nextInt()) % static_cast<std::uint32_t>(n)); }
+    int below(int n)
+    {
+        return static_cast<int>(static_cast<std::uint32_t>(generator.nextInt()) %
+                                static_cast<std::uint32_t>(n));
+    }
 
 public:
     Player(kf::KorvaFmProcessor& p, double rateIn) : processor(p), rate(rateIn) {}
@@ -117,18 +132,22 @@ public:
             else if (kind < 70)
                 midi.addEvent(juce::MidiMessage::pitchWheel(channel, static_cast<int>(below(16384))), at);
             else if (kind < 78)
-                midi.addEvent(juce::MidiMessage::channelPressureChange(channel, static_cast<int>(below(128))), at);
+                midi.addEvent(juce::MidiMessage::channelPressureChange(channel, static_cast<int>(below(128))),
+                              at);
             else if (kind < 84)
-                midi.addEvent(juce::MidiMessage::controllerEvent(channel, 1, static_cast<int>(below(128))), at);
+                midi.addEvent(juce::MidiMessage::controllerEvent(channel, 1, static_cast<int>(below(128))),
+                              at);
             else if (kind < 88)
-                midi.addEvent(juce::MidiMessage::controllerEvent(channel, 74, static_cast<int>(below(128))), at);
+                midi.addEvent(juce::MidiMessage::controllerEvent(channel, 74, static_cast<int>(below(128))),
+                              at);
             else if (kind < 92)
                 midi.addEvent(juce::MidiMessage::controllerEvent(channel, 64, below(2) * 127), at);
             else if (kind < 95)
             {
                 midi.addEvent(juce::MidiMessage::controllerEvent(channel, 101, 0), at);
                 midi.addEvent(juce::MidiMessage::controllerEvent(channel, 100, 0), at);
-                midi.addEvent(juce::MidiMessage::controllerEvent(channel, 6, static_cast<int>(below(25))), at);
+                midi.addEvent(juce::MidiMessage::controllerEvent(channel, 6, static_cast<int>(below(25))),
+                              at);
             }
             else if (kind < 97)
                 midi.addEvent(juce::MidiMessage::aftertouchChange(channel, 28 + static_cast<int>(below(72)),
@@ -189,10 +208,9 @@ int main(int argc, char** argv)
         buffer.setSize(2, n, false, false, true);
         midi.clear();
         player.block(pos, n, midi);
-        const auto before = std::chrono::steady_clock::now();
+        const double before = threadMicros();
         processor.processBlock(buffer, midi);
-        const auto after = std::chrono::steady_clock::now();
-        blockMicros.push_back(std::chrono::duration<float, std::micro>(after - before).count());
+        blockMicros.push_back(static_cast<float>(threadMicros() - before));
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < n; ++i)
                 if (const float s = buffer.getSample(ch, i); !std::isfinite(s) || std::abs(s) > 1.0f)
@@ -220,21 +238,34 @@ int main(int argc, char** argv)
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const double rssAtEnd = residentMiB("VmRSS:");
+    // Where the slowest block lies: the performance is the same on every run, so a slow-down of
+    // the instrument's own comes back at the same place, while the machine's (a shared or virtual
+    // core taken away) falls anywhere.
+    const auto slowestAt =
+        static_cast<double>(std::max_element(blockMicros.begin(), blockMicros.end()) - blockMicros.begin()) *
+        options.block / options.rate;
     std::vector<float> sorted = blockMicros;
-    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
-    const double median = sorted[sorted.size() / 2];
-    const double slowest = *std::max_element(blockMicros.begin(), blockMicros.end());
+    std::sort(sorted.begin(), sorted.end());
+    const auto at = [&sorted](double q)
+    { return static_cast<double>(sorted[static_cast<size_t>(q * static_cast<double>(sorted.size() - 1))]); };
+    const double median = at(0.5);
+    const double slowest = sorted.back();
     const double growth = rssAtEnd - rssAfterMinute1;
 
-    std::printf("korva-soak: %d minutes of audio at %.0f Hz in blocks of %d, rendered in %.0f s (%.1fx real time)\n",
-                options.minutes, options.rate, options.block, wall, options.minutes * 60.0 / wall);
-    std::printf("resident memory: %.1f MiB after minute 1, %.1f MiB at the end (growth %.1f MiB, bound %.0f MiB), "
-                "peak %.1f MiB\n",
-                rssAfterMinute1, rssAtEnd, growth, kGrowthBoundMiB, residentMiB("VmHWM:"));
-    std::printf("blocks: %zu, median %.1f us, slowest %.1f us (%.1fx the median)\n", blockMicros.size(), median,
-                slowest, slowest / median);
-    std::printf("state restores: %lld, program changes loaded: %lld, samples not finite or beyond 1.0: %lld\n",
-                static_cast<long long>(restores), static_cast<long long>(loads), static_cast<long long>(badSamples));
+    std::printf(
+        "korva-soak: %d minutes of audio at %.0f Hz in blocks of %d, rendered in %.0f s (%.1fx real time)\n",
+        options.minutes, options.rate, options.block, wall, options.minutes * 60.0 / wall);
+    std::printf(
+        "resident memory: %.1f MiB after minute 1, %.1f MiB at the end (growth %.1f MiB, bound %.0f MiB), "
+        "peak %.1f MiB\n",
+        rssAfterMinute1, rssAtEnd, growth, kGrowthBoundMiB, residentMiB("VmHWM:"));
+    std::printf(
+        "blocks (CPU time of the audio thread): %zu, median %.1f us, 99.9th percentile %.1f us (%.1fx the "
+        "median), slowest %.1f us (%.1fx the median)\n",
+        blockMicros.size(), median, at(0.999), at(0.999) / median, slowest, slowest / median);
+    std::printf(
+        "state restores: %lld, program changes loaded: %lld, samples not finite or beyond 1.0: %lld\n",
+        static_cast<long long>(restores), static_cast<long long>(loads), static_cast<long long>(badSamples));
     const bool ok = badSamples == 0 && (options.minutes < 2 || growth <= kGrowthBoundMiB);
     std::printf("%s\n", ok ? "soak passed" : "soak FAILED");
     return ok ? 0 : 1;
