@@ -261,8 +261,8 @@ int main(int argc, char** argv)
         rssAfterMinute1, rssAtEnd, growth, kGrowthBoundMiB, residentMiB("VmHWM:"));
     std::printf(
         "blocks (CPU time of the audio thread): %zu, median %.1f us, 99.9th percentile %.1f us (%.1fx the "
-        "median), slowest %.1f us (%.1fx the median)\n",
-        blockMicros.size(), median, at(0.999), at(0.999) / median, slowest, slowest / median);
+        "median), slowest %.1f us (%.1fx the median) at %.1f s\n",
+        blockMicros.size(), median, at(0.999), at(0.999) / median, slowest, slowest / median, slowestAt);
     std::printf(
         "state restores: %lld, program changes loaded: %lld, samples not finite or beyond 1.0: %lld\n",
         static_cast<long long>(restores), static_cast<long long>(loads), static_cast<long long>(badSamples));
