@@ -31,22 +31,20 @@ bool isUtf8(std::string_view text)
     while (i < text.size())
     {
         const auto c = static_cast<unsigned char>(text[i]);
-        int follow = 0;
-        unsigned min = 0;
-        unsigned v = 0;
         if (c < 0x80)
         {
             ++i;
             continue;
         }
-        if (c >= 0xC2 && c <= 0xDF)
-            follow = 1, min = 0x80, v = c & 0x1F;
-        else if (c >= 0xE0 && c <= 0xEF)
-            follow = 2, min = 0x800, v = c & 0x0F;
-        else if (c >= 0xF0 && c <= 0xF4)
-            follow = 3, min = 0x10000, v = c & 0x07;
-        else
+        // The lead byte: how many bytes follow, the smallest value that needs them, its own bits.
+        const int follow = c >= 0xC2 && c <= 0xDF   ? 1
+                           : c >= 0xE0 && c <= 0xEF ? 2
+                           : c >= 0xF0 && c <= 0xF4 ? 3
+                                                    : 0;
+        if (follow == 0)
             return false;
+        const unsigned min = follow == 1 ? 0x80u : follow == 2 ? 0x800u : 0x10000u;
+        unsigned v = c & (0x7Fu >> (follow + 1));
         if (i + static_cast<std::size_t>(follow) >= text.size())
             return false;
         for (int k = 1; k <= follow; ++k)
