@@ -342,19 +342,27 @@ void NotePanner::prepare(double sampleRate)
     rate = usableRate(sampleRate);
 
     const int n = static_cast<int>(std::ceil(rate * kDelayLineSeconds)) + kDelayLineMargin;
+    const bool resized = n != left.n;
     for (DelayLine* d : {&left, &right})
     {
         d->resize(n);
         d->delay = 1.0f;
     }
+    if (resized)
+        started = true; // the lines' samples are stale: reset clears them
     reset();
 }
 
 void NotePanner::reset()
 {
     history.fill(0.0f);
-    left.clear();
-    right.clear();
+    // Only a block run through the lines writes them (and moves their indices): lines that ran
+    // nothing since they were last cleared are clear already.
+    if (started)
+    {
+        left.clear();
+        right.clear();
+    }
     started = false;
     steadyKnown = false;
 }
@@ -402,9 +410,10 @@ KF_FORCE_INLINE void NotePanner::shadowFor(float x, Half& taps) const
 
 void NotePanner::DelayLine::resize(int length)
 {
+    // Only the length: prepare clears every line once afterwards (reset), so the samples are
+    // neither filled nor reallocated here when the rate keeps the length.
     n = length;
-    buffer.assign(static_cast<size_t>(n + kBlocksPerMove * kBlockSize), 0.0f);
-    clear();
+    buffer.resize(static_cast<size_t>(n + kBlocksPerMove * kBlockSize));
 }
 
 void NotePanner::DelayLine::clear()

@@ -86,6 +86,7 @@ private:
         int pos = 0; // write index of the circular line: samples written so far, modulo n
         float delay = 1.0f;
 
+        // Sets the length; the samples keep what they held (added ones are 0) until clear().
         void resize(int length);
         void clear();
         // One block: each output reads the line delays[j] samples back, then v[j] is written.

@@ -13,6 +13,9 @@ constexpr int kGzipLevel = 9;
 constexpr int kReadChunk = 16384;
 // The smallest gzip stream: a 10-byte header, an empty deflate block and the 8-byte trailer.
 constexpr size_t kGzipFramingBytes = 20;
+// Preset text compresses about tenfold at level 9 (its parameter lines repeat); whatever
+// announces more than this many bytes per compressed byte is reserved only up to it.
+constexpr size_t kReserveRatio = 64;
 
 } // namespace
 
@@ -39,7 +42,10 @@ std::optional<PresetDocument> decodePackPayload(const uint8_t* data, size_t size
     // An intact gzip stream ends with its inflated size (modulo 2^32, little-endian). One that
     // announces more than the cap is refused before anything is inflated, and an honest one is
     // inflated into a single allocation. The announcement is only a hint: the cap below holds
-    // whatever the stream really inflates to.
+    // whatever the stream really inflates to. At most kReserveRatio times the stream's size is
+    // reserved, which is far more than any preset text compresses by: a few damaged bytes that
+    // announce the whole cap would otherwise reserve all of it, and a text that really inflates
+    // further simply grows as it is read.
     size_t announced = 0;
     if (size >= kGzipFramingBytes)
     {
@@ -49,13 +55,14 @@ std::optional<PresetDocument> decodePackPayload(const uint8_t* data, size_t size
         if (announced > kMaxPackTextBytes)
             return std::nullopt;
     }
+    const size_t reserved = std::min(announced, std::min(size, kMaxPackTextBytes) * kReserveRatio);
 
     juce::MemoryInputStream source(data, size, false);
     juce::GZIPDecompressorInputStream gzip(&source, false, juce::GZIPDecompressorInputStream::gzipFormat);
 
     // Inflate until the stream ends, stopping one chunk past the cap at most.
     std::vector<char> text;
-    text.reserve(announced);
+    text.reserve(reserved);
     std::vector<char> chunk(kReadChunk);
     for (;;)
     {

@@ -30,6 +30,8 @@ void checkDx7File(const uint8_t* data, size_t size);
 void checkSealedContainer(const uint8_t* data, size_t size);
 void checkPresetXml(const uint8_t* data, size_t size);
 void checkPackPayload(const uint8_t* data, size_t size);
+// A scale and a keyboard mapping (split at the first zero byte) read, and built into a table.
+void checkTuning(const uint8_t* data, size_t size);
 // The whole processor: restore the bytes as a host state, play, save and restore again.
 void checkPluginState(const uint8_t* data, size_t size);
 // The state text alone: restore, save and restore again, without playing.

@@ -2,6 +2,7 @@
 
 #include "formats/VoiceHex.h"
 #include "fuzz/FuzzChecks.h"
+#include "state/PluginState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,10 @@ namespace kf::fuzz
 StateRun::StateRun()
 {
     processor.getStateInformation(newInstanceState);
+    newInstanceTree =
+        kf::readStateBinary(newInstanceState.getData(), static_cast<int>(newInstanceState.getSize()),
+                            kf::KorvaFmProcessor::kStateType);
+    require(newInstanceTree.isValid(), "a new instance's state reads back");
     midi.ensureSize(256);
 }
 
@@ -21,11 +26,10 @@ void StateRun::restore(const void* data, size_t size)
     processor.setStateInformation(data, static_cast<int>(std::min<size_t>(size, 1u << 30)));
 }
 
-void StateRun::startOver()
+void StateRun::restoreNewInstance()
 {
-    if (stateChanged)
-        restore(newInstanceState.getData(), newInstanceState.getSize());
-    stateChanged = false;
+    // What restoring newInstanceState does, without reading its text again each time.
+    processor.restoreStateTree(newInstanceTree.createCopy());
 }
 
 void StateRun::checkRestored()
@@ -82,7 +86,6 @@ void StateRun::playNotes()
 
 void StateRun::run(const uint8_t* data, size_t size)
 {
-    startOver();
     audio.clear();
     // The processor replaces its tree only when it takes a state; a refused one leaves the very
     // same tree in place.
@@ -94,17 +97,21 @@ void StateRun::run(const uint8_t* data, size_t size)
         savedState = newInstanceState;
         return;
     }
-    stateChanged = true;
 
     checkRestored();
     playNotes();
 
     // What was accepted must survive a save and a restore into a new instance unchanged.
     processor.getStateInformation(savedState);
-    restore(newInstanceState.getData(), newInstanceState.getSize());
+    restoreNewInstance();
     restore(savedState.getData(), savedState.getSize());
     processor.getStateInformation(savedAgain);
     require(savedAgain == savedState, "a saved state restores to itself");
+
+    // Back to a new instance's state for the next input. Done here rather than before the next
+    // input, so that what this input built is freed within its own run: libFuzzer runs an input
+    // a second time, looking for a leak, whenever it leaves more allocations than it frees.
+    restoreNewInstance();
 }
 
 } // namespace kf::fuzz

@@ -10,11 +10,11 @@ namespace kf::fuzz
 
 // Restores host states into one processor, one after another, each as if into a new instance.
 // Building a processor per input would leave a few dozen runs a second; one processor serves
-// them all instead, and before each input it is brought back to a new instance's sound: the
-// parameters and root properties of a new instance's state (which also drops any imported
-// voice), and, when notes sounded since, a prepare (voices, echo, output stage) and the
-// placement counters of a new synth. The same input therefore gives the same audio and saved
-// state whatever ran before it.
+// them all instead, and it is brought back to a new instance's sound around each input: after
+// an input it takes, the parameters and root properties of a new instance's state (which also
+// drops any imported voice), and before notes sound again, a prepare (voices, echo, output
+// stage) and the placement counters of a new synth. The same input therefore gives the same
+// audio and saved state whatever ran before it.
 //
 // Most inputs are refused (not the host's wrapper, not XML, another root); those leave the
 // processor as it was, so they cost one restore attempt and nothing needs undoing after them.
@@ -41,18 +41,18 @@ public:
 
 private:
     void restore(const void* data, size_t size);
-    void startOver();
+    void restoreNewInstance();
     void checkRestored();
     void playNotes();
 
     juce::ScopedJuceInitialiser_GUI juceRuntime; // the parameter state needs a message manager
     kf::KorvaFmProcessor processor{juce::File()}; // the user's presets play no part in a state
     juce::MemoryBlock newInstanceState;
+    juce::ValueTree newInstanceTree; // newInstanceState as read
     juce::AudioBuffer<float> audio{2, kBlock * kBlocks};
     juce::MemoryBlock savedState, savedAgain;
     juce::MidiBuffer midi;
     bool taken = false;
-    bool stateChanged = false; // the processor holds another state than a new instance's
     bool sounded = false;      // notes played since the last prepare
 };
 

@@ -232,6 +232,11 @@ void KorvaFmProcessor::setStateInformation(const void* data, int sizeInBytes)
     juce::ValueTree tree = readStateBinary(data, sizeInBytes, kStateType);
     if (!tree.isValid())
         return; // empty, truncated, foreign or unparsable: keep the current sound
+    restoreStateTree(std::move(tree));
+}
+
+void KorvaFmProcessor::restoreStateTree(juce::ValueTree tree)
+{
     // The framework reads "nan" as a value and would hand it on to the parameter, the host and
     // the next saved state; such a parameter starts from its default instead.
     for (auto child : tree)

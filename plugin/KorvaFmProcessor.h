@@ -66,6 +66,10 @@ public:
 
     void getStateInformation(juce::MemoryBlock& destData) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
+    // A state tree of the instrument's root (as readStateBinary returns it) taken as
+    // setStateInformation takes the tree it reads. The tree becomes the parameters' own: hand in a
+    // copy to keep one.
+    void restoreStateTree(juce::ValueTree tree);
 
     // Sets every parameter the map names (values in each parameter's own units, made legal), each
     // as one host gesture; the others keep their values.

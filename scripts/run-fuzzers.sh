@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the file readers and the plug-in state with clang (build
-# directory build-fuzz/, or $KORVA_FUZZ_BUILD_DIR) and runs each of them for SECONDS seconds,
-# or until RUNS executions when that comes first. Exits non-zero as soon as a fuzzer finds a
-# crash, a hang (-timeout), or an input that takes too much memory (-rss_limit_mb); the input is
-# kept in fuzz-artifacts/ of the build directory.
+# Builds the libFuzzer targets of the file readers (tunings included) and the plug-in state with
+# clang (build directory build-fuzz/, or $KORVA_FUZZ_BUILD_DIR) and runs each of them for SECONDS
+# seconds, or until RUNS executions when that comes first. Exits non-zero as soon as a fuzzer
+# finds a crash, a hang (-timeout), or an input that takes too much memory (-rss_limit_mb); the
+# input is kept in fuzz-artifacts/ of the build directory.
 #
 #   scripts/run-fuzzers.sh SECONDS [RUNS] [FUZZER...]
 #
@@ -27,8 +27,8 @@ if [[ "${1:-}" =~ ^[0-9]+$ ]]; then
 fi
 
 build=${KORVA_FUZZ_BUILD_DIR:-$root/build-fuzz}
-all_fuzzers=(fuzz_dx7_file fuzz_sealed_container fuzz_preset_xml fuzz_pack_payload fuzz_state_text fuzz_plugin_state
-    fuzz_performance)
+all_fuzzers=(fuzz_dx7_file fuzz_sealed_container fuzz_preset_xml fuzz_pack_payload fuzz_tuning fuzz_state_text
+    fuzz_plugin_state fuzz_performance)
 if (( $# )); then fuzzers=("$@"); else fuzzers=("${all_fuzzers[@]}"); fi
 for f in "${fuzzers[@]}"; do
     [[ " ${all_fuzzers[*]} " == *" $f "* ]] || { echo "unknown fuzzer: $f" >&2; usage; }

@@ -85,13 +85,17 @@ std::string quoteExcerpt(std::string_view line)
     std::string_view t = trimLeft(line);
     while (!t.empty() && (isBlank(t.back()) || t.back() == '\f'))
         t.remove_suffix(1);
-    if (t.size() <= kExcerptChars)
-        return "\"" + std::string(t) + "\"";
-    // Cut before a character, never inside a UTF-8 sequence (whose later bytes are 10xxxxxx).
-    std::size_t cut = kExcerptChars;
-    while (cut > 0 && (static_cast<unsigned char>(t[cut]) & 0xC0) == 0x80)
-        --cut;
-    return "\"" + std::string(t.substr(0, cut)) + "...\"";
+    const bool cut = t.size() > kExcerptChars;
+    std::size_t n = cut ? kExcerptChars : t.size();
+    // Never cut a UTF-8 sequence in two: the reason would not be text any more.
+    while (cut && n > 0 && (static_cast<unsigned char>(t[n]) & 0xC0) == 0x80)
+        --n;
+    std::string excerpt(t.substr(0, n));
+    // A tab or form feed within the line would break the reason's single line apart.
+    for (char& c : excerpt)
+        if (c == '\t' || c == '\f')
+            c = ' ';
+    return "\"" + excerpt + (cut ? "...\"" : "\"");
 }
 
 std::string formatNumber(double v)

@@ -46,7 +46,8 @@ private:
 // `line` without its leading spaces and tabs.
 std::string_view trimLeft(std::string_view line);
 
-// The first characters of `line` (trimmed, at most a short excerpt) in quotes, for a reason.
+// The first characters of `line` (trimmed, at most a short excerpt, never cut within a UTF-8
+// sequence; tabs and form feeds as spaces) in quotes, for a one-line reason.
 std::string quoteExcerpt(std::string_view line);
 
 // `v` in at most six significant digits, without the locale ("701.955", "0.5", "-3").

@@ -668,6 +668,21 @@ TEST(NotePanner, ResetStartsLikeANewPanner)
     const Stereo b = renderStill(fresh, noise, 0.4f, -0.2f);
     EXPECT_EQ(a.left, b.left);
     EXPECT_EQ(a.right, b.right);
+
+    // Prepared again after playing, then at another rate (its delay lines change length) and at
+    // that rate again, without playing between: it starts like a panner new at that rate.
+    for (const double rate : {48000.0, 96000.0, 44100.0})
+    {
+        used.prepare(22050.0);
+        used.prepare(rate);
+        used.prepare(rate);
+        used.useShadowTable(&tableFor(rate));
+        NotePanner newAtRate = makePanner(rate);
+        const Stereo c = renderStill(used, noise, -0.3f, 0.8f);
+        const Stereo d = renderStill(newAtRate, noise, -0.3f, 0.8f);
+        EXPECT_EQ(c.left, d.left) << rate;
+        EXPECT_EQ(c.right, d.right) << rate;
+    }
 }
 
 TEST(NotePanner, BadInputGivesBoundedOutput)

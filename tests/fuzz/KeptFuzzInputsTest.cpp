@@ -29,6 +29,7 @@ const std::map<std::string, Check>& checksByFuzzer()
         {"fuzz_sealed_container", kf::fuzz::checkSealedContainer},
         {"fuzz_preset_xml", kf::fuzz::checkPresetXml},
         {"fuzz_pack_payload", kf::fuzz::checkPackPayload},
+        {"fuzz_tuning", kf::fuzz::checkTuning},
         {"fuzz_plugin_state", kf::fuzz::checkPluginState},
         {"fuzz_state_text", kf::fuzz::checkStateText},
         {"fuzz_performance", kf::fuzz::checkPerformance},

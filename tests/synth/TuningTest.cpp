@@ -353,6 +353,37 @@ TEST(TuningScale, RefusesDamagedOrAbsurdScalesSayingWhy)
     }
 }
 
+// A reason quotes the line it refuses, and shows as one line of text in the info bar: a tab or
+// form feed in the line becomes a space, and a long line is cut between characters, never
+// within a UTF-8 sequence.
+TEST(TuningScale, AReasonQuotesTheLineAsOneLineOfText)
+{
+    const std::string a23(23, 'a');
+    struct Case
+    {
+        bool mapping;
+        std::string text;
+        std::string quoted;
+    };
+    const Case cases[] = {
+        {false, "d\nb1\fJ\n2/1\n", "\"b1 J\""},
+        {false, "d\n1\nfif\tth\n", "\"fif th\""},
+        {false, "d\n1\n" + a23 + "\xc3\xa9" + "bcd\n", "\"" + a23 + "...\""},
+        {false, "d\n1\n" + a23 + "b\xc3\xa9\n", "\"" + a23 + "b...\""},
+        {true, "x\fy\n", "\"x y\""},
+        {true, "0\n" + a23 + "\xe2\x82\xac\n", "\"" + a23 + "...\""},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string error =
+            c.mapping ? kf::readKeyboardMapping(c.text).error : kf::readScalaScale(c.text).error;
+        EXPECT_NE(error.find(c.quoted), std::string::npos)
+            << "reason \"" << error << "\" does not quote " << c.quoted;
+        for (const char ch : error)
+            EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << error;
+    }
+}
+
 TEST(TuningMapping, ReadsTheHeaderTheEntriesAndTheLinearForm)
 {
     const KeyboardMapping m = mappingOf("! a.kbm\n! size\n 4\n10\n100\n\n57\n69 ! reference key\n"
