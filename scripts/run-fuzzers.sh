@@ -41,7 +41,7 @@ fi
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DKORVA_BUILD_FUZZ=ON -DKORVA_BUILD_TESTS=OFF -DKORVA_BUILD_BENCH=OFF "${launcher[@]}" > /dev/null
-cmake --build "$build" --target "${fuzzers[@]}" -j2
+cmake --build "$build" --target "${fuzzers[@]}" -j"$jobs"
 
 # Seeds: the smallest valid file of every kind the readers know, and near misses.
 seeds=$build/fuzz-seeds
@@ -101,27 +101,61 @@ printf '\x02\x04\x00\x00\x07\x02\x10\x30\x7f\x0a\x00\x12\x34\x3c\x00\x25\x0b\x2a
 
 limit="up to ${seconds}s"
 (( runs < 0 )) || limit+=" or $runs runs"
-for f in "${fuzzers[@]}"; do
-    echo "== $f: $limit"
-    log=$build/$f.log
-    touch "$build/$f.started"
-    dirs=("$corpus/$f" "$seeds/$f")
-    [ -d "$root/tests/fuzz/inputs/$f" ] && dirs+=("$root/tests/fuzz/inputs/$f")
-    if ! "$build/fuzz/$f" "${dirs[@]}" -max_total_time="$seconds" -runs="$runs" -max_len=8192 -timeout=10 \
-        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/$f-" > "$log" 2>&1; then
-        tail -n 40 "$log"
-        # The input itself goes to the log as well (base64): a run on a machine that is gone
-        # afterwards (CI) leaves nothing else behind.
-        find "$artifacts" -name "$f-*" -newer "$build/$f.started" -type f | while read -r finding; do
-            echo "FINDING $(basename "$finding") base64 $(base64 -w0 "$finding")"
-        done
-        echo "$f failed; the input is in $artifacts. Once the fault is fixed, keep the input as a" \
-             "regression test: copy it into tests/fuzz/inputs/$f/"
-        exit 1
-    fi
-    # libFuzzer's closing lines: "Done N runs in S second(s)" and the executions per second.
-    done_line=$(grep -E '^Done [0-9]+ runs' "$log" | tail -n 1)
-    rate=$(grep -oE 'exec/s: [0-9]+' "$log" | tail -n 1)
-    echo "   ${done_line:-no summary (see $log)}, ${rate:-exec/s: ?}, corpus $(ls "$corpus/$f" | wc -l) inputs"
-done
+# One fuzzer's run; what it says goes to $build/FUZZER.report, and its status says whether it found
+# something.
+run_one() {
+    local f=$1 log=$build/$1.log report=$build/$1.report
+    {
+        echo "== $f: $limit"
+        touch "$build/$f.started"
+        local dirs=("$corpus/$f" "$seeds/$f")
+        [ -d "$root/tests/fuzz/inputs/$f" ] && dirs+=("$root/tests/fuzz/inputs/$f")
+        if ! "$build/fuzz/$f" "${dirs[@]}" -max_total_time="$seconds" -runs="$runs" -max_len=8192 -timeout=10 \
+            -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/$f-" > "$log" 2>&1; then
+            tail -n 40 "$log"
+            # The input itself goes to the log as well (base64): a run on a machine that is gone
+            # afterwards (CI) leaves nothing else behind.
+            find "$artifacts" -name "$f-*" -newer "$build/$f.started" -type f | while read -r finding; do
+                echo "FINDING $(basename "$finding") base64 $(base64 -w0 "$finding")"
+            done
+            echo "$f failed; the input is in $artifacts. Once the fault is fixed, keep the input as a" \
+                 "regression test: copy it into tests/fuzz/inputs/$f/"
+            return 1
+        fi
+        # libFuzzer's closing lines: "Done N runs in S second(s)", the executions per second, and
+        # the coverage of its last status line.
+        local done_line rate coverage
+        done_line=$(grep -E '^Done [0-9]+ runs' "$log" | tail -n 1)
+        rate=$(grep -oE 'exec/s: [0-9]+' "$log" | tail -n 1)
+        coverage=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -n 1)
+        echo "   ${done_line:-no summary (see $log)}, ${rate:-exec/s: ?}, ${coverage:-cov: ?}," \
+             "corpus $(ls "$corpus/$f" | wc -l) inputs"
+    } > "$report" 2>&1
+}
+
+# KORVA_FUZZ_PARALLEL=N runs up to N fuzzers at once (each takes one core); the reports still come
+# in the order of the list.
+parallel=${KORVA_FUZZ_PARALLEL:-1}
+failed=0
+if (( parallel <= 1 )); then
+    for f in "${fuzzers[@]}"; do
+        if ! run_one "$f"; then
+            cat "$build/$f.report"
+            exit 1
+        fi
+        cat "$build/$f.report"
+    done
+else
+    declare -A pids=()
+    for f in "${fuzzers[@]}"; do
+        while (( $(jobs -rp | wc -l) >= parallel )); do wait -n || true; done
+        run_one "$f" &
+        pids[$f]=$!
+    done
+    for f in "${fuzzers[@]}"; do
+        wait "${pids[$f]}" || failed=1
+        cat "$build/$f.report"
+    done
+    (( failed == 0 )) || exit 1
+fi
 echo "all fuzzers ran without a finding"
