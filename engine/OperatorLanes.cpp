@@ -13,9 +13,10 @@ namespace kf
 namespace
 {
 
-// Below this many chains the vector loop does not pay: its one chain of dependent gathers is
-// longer than the plain code's, so few notes run in the plain pairs.
-constexpr int kMinVectorChains = 3;
+// Below this many chains the vector loop does not pay: its chain of dependent table reads is
+// about three times as long as the plain code's, which runs two chains side by side, so a few
+// notes run in the plain pairs (measured with BM_FeedbackSineLanes: 4 notes lose, 8 win).
+constexpr int kMinVectorChains = 6;
 
 #if KF_HAS_AVX2_PATH
 // Eight int32 lanes, one note each, with the integer operations of the feedback sine kernel.
@@ -39,15 +40,24 @@ struct Lanes8
     // a >> bits, arithmetic, each lane by its own count (0..31).
     KF_TARGET_AVX2 static Lanes8 shiftRight(Lanes8 a, Lanes8 bits) noexcept { return {_mm256_srav_epi32(a.v, bits.v)}; }
 
-    // The sine table read of sinLookup in every lane.
+    // The sine table read of sinLookup in every lane. Each lane reads its table pair (delta,
+    // value) as one 64-bit word with a plain load (a gather instruction is slower here than its
+    // eight loads), and the words are sorted into deltas and values.
     KF_TARGET_AVX2 static Lanes8 sine(Lanes8 phase, const int* table) noexcept
     {
         const __m256i p = phase.v;
-        // Pair k of the table: [2k] = delta, [2k + 1] = value.
-        const __m256i pair =
-            _mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(p, 14), _mm256_set1_epi32(1023)), 1);
-        const __m256i delta = _mm256_i32gather_epi32(table, pair, 4);
-        const __m256i value = _mm256_i32gather_epi32(table, _mm256_add_epi32(pair, _mm256_set1_epi32(1)), 4);
+        alignas(32) int32_t pair[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(pair),
+                           _mm256_and_si256(_mm256_srli_epi32(p, 14), _mm256_set1_epi32(1023)));
+        const auto* words = reinterpret_cast<const long long*>(table);
+        const __m256i low = _mm256_setr_epi64x(words[pair[0]], words[pair[1]], words[pair[2]], words[pair[3]]);
+        const __m256i high = _mm256_setr_epi64x(words[pair[4]], words[pair[5]], words[pair[6]], words[pair[7]]);
+        // [d0 v0 d1 v1 | d2 v2 d3 v3] → [d0 d1 v0 v1 | d2 d3 v2 v3] → [d0 d1 d2 d3 | v0 v1 v2 v3]
+        const __m256i order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+        const __m256i a = _mm256_permutevar8x32_epi32(low, order);
+        const __m256i b = _mm256_permutevar8x32_epi32(high, order);
+        const __m256i delta = _mm256_permute2x128_si256(a, b, 0x20);
+        const __m256i value = _mm256_permute2x128_si256(a, b, 0x31);
         const __m256i frac = _mm256_and_si256(p, _mm256_set1_epi32(0x3FFF));
         return {_mm256_add_epi32(value, _mm256_srai_epi32(_mm256_mullo_epi32(delta, frac), 14))};
     }
@@ -96,19 +106,43 @@ KF_TARGET_AVX2 void feedbackSineVectors(const FeedbackLane* lanes, int count) no
         a0[k] = Lanes8::load(h0 + 8 * k);
         a1[k] = Lanes8::load(h1 + 8 * k);
     }
+    // Each lane's destination, and whether its samples are added (keep = all ones) or
+    // overwritten (keep = 0): dest = (dest & keep) + out.
+    int32_t* dest[kLanes];
+    uint32_t keep[kLanes];
+    for (int l = 0; l < count; ++l)
+    {
+        dest[l] = lanes[l].dest;
+        keep[l] = lanes[l].add ? ~0u : 0u;
+    }
     const int* table = fmTables().sine.data();
-    alignas(32) int32_t out[kFmBlockSize][kLanes];
+    alignas(32) int32_t out[2][kLanes];
     for (int j = 0; j < kFmBlockSize; ++j)
+    {
+        int32_t* now = out[j & 1];
         for (int k = 0; k < Vectors; ++k)
         {
             g[k] = g[k] + s[k];
             const Lanes8 y = Lanes8::sine(p[k] + Lanes8::shiftRight(a0[k] + a1[k], b[k]), table);
             const Lanes8 o = Lanes8::applyGain(y, g[k]);
-            o.store(out[j] + 8 * k);
+            o.store(now + 8 * k);
             a0[k] = a1[k];
             a1[k] = o;
             p[k] = p[k] + f[k];
         }
+        // The samples of the step before go to their notes while this one's chain is on its way.
+        if (j > 0)
+        {
+            const int32_t* before = out[(j - 1) & 1];
+            for (int l = 0; l < count; ++l)
+                dest[l][j - 1] = static_cast<int32_t>((static_cast<uint32_t>(dest[l][j - 1]) & keep[l]) +
+                                                      static_cast<uint32_t>(before[l]));
+        }
+    }
+    const int32_t* last = out[(kFmBlockSize - 1) & 1];
+    for (int l = 0; l < count; ++l)
+        dest[l][kFmBlockSize - 1] = static_cast<int32_t>(
+            (static_cast<uint32_t>(dest[l][kFmBlockSize - 1]) & keep[l]) + static_cast<uint32_t>(last[l]));
     for (int k = 0; k < Vectors; ++k)
     {
         a0[k].store(h0 + 8 * k);
@@ -118,13 +152,6 @@ KF_TARGET_AVX2 void feedbackSineVectors(const FeedbackLane* lanes, int count) no
     {
         lanes[l].alg->hist0 = h0[l];
         lanes[l].alg->hist1 = h1[l];
-        int32_t* dest = lanes[l].dest;
-        if (lanes[l].add)
-            for (int j = 0; j < kFmBlockSize; ++j)
-                dest[j] = static_cast<int32_t>(static_cast<uint32_t>(dest[j]) + static_cast<uint32_t>(out[j][l]));
-        else
-            for (int j = 0; j < kFmBlockSize; ++j)
-                dest[j] = out[j][l];
     }
 }
 #endif

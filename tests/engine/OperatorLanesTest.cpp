@@ -124,13 +124,14 @@ TEST_F(OperatorLanes, GroupsOfNotesGiveTheBitsOfThePlainLoop)
         int notes;
         bool allChains;
         bool oneOutside;
-        int inLanes; // chains in vector lanes on AVX2 (groups of 16; three at least)
+        int inLanes; // chains in vector lanes on AVX2 (groups of 16; six at least)
     };
     const Case cases[] = {{1, false, false, 0},  {2, false, false, 0},  {5, false, false, 0},
                           {16, false, false, 0}, {19, false, false, 0}, {2, true, false, 0},
-                          {3, true, false, 3},   {3, true, true, 0},    {8, true, false, 8},
+                          {5, true, false, 0},   {6, true, false, 6},   {6, true, true, 0},
+                          {8, true, false, 8},
                           {9, true, true, 8},    {16, true, false, 16}, {16, true, true, 15},
-                          {17, true, false, 16}, {19, true, false, 19}};
+                          {17, true, false, 16}, {19, true, false, 16}, {22, true, false, 22}};
     for (const Case& c : cases)
         for (uint32_t seed = 1; seed <= 60; ++seed)
             for (kf::SimdLevel level : kf::test::levelsHere())
