@@ -35,10 +35,19 @@ struct Lanes8
     {
         return {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))};
     }
-    KF_TARGET_AVX2 void store(int32_t* p) const noexcept { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
-    KF_TARGET_AVX2 friend Lanes8 operator+(Lanes8 a, Lanes8 b) noexcept { return {_mm256_add_epi32(a.v, b.v)}; }
+    KF_TARGET_AVX2 void store(int32_t* p) const noexcept
+    {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+    }
+    KF_TARGET_AVX2 friend Lanes8 operator+(Lanes8 a, Lanes8 b) noexcept
+    {
+        return {_mm256_add_epi32(a.v, b.v)};
+    }
     // a >> bits, arithmetic, each lane by its own count (0..31).
-    KF_TARGET_AVX2 static Lanes8 shiftRight(Lanes8 a, Lanes8 bits) noexcept { return {_mm256_srav_epi32(a.v, bits.v)}; }
+    KF_TARGET_AVX2 static Lanes8 shiftRight(Lanes8 a, Lanes8 bits) noexcept
+    {
+        return {_mm256_srav_epi32(a.v, bits.v)};
+    }
 
     // The sine table read of sinLookup in every lane. Each lane reads its table pair (delta,
     // value) as one 64-bit word with a plain load (a gather instruction is slower here than its
@@ -50,8 +59,10 @@ struct Lanes8
         _mm256_store_si256(reinterpret_cast<__m256i*>(pair),
                            _mm256_and_si256(_mm256_srli_epi32(p, 14), _mm256_set1_epi32(1023)));
         const auto* words = reinterpret_cast<const long long*>(table);
-        const __m256i low = _mm256_setr_epi64x(words[pair[0]], words[pair[1]], words[pair[2]], words[pair[3]]);
-        const __m256i high = _mm256_setr_epi64x(words[pair[4]], words[pair[5]], words[pair[6]], words[pair[7]]);
+        const __m256i low =
+            _mm256_setr_epi64x(words[pair[0]], words[pair[1]], words[pair[2]], words[pair[3]]);
+        const __m256i high =
+            _mm256_setr_epi64x(words[pair[4]], words[pair[5]], words[pair[6]], words[pair[7]]);
         // [d0 v0 d1 v1 | d2 v2 d3 v3] → [d0 d1 v0 v1 | d2 d3 v2 v3] → [d0 d1 d2 d3 | v0 v1 v2 v3]
         const __m256i order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
         const __m256i a = _mm256_permutevar8x32_epi32(low, order);
@@ -66,7 +77,8 @@ struct Lanes8
     KF_TARGET_AVX2 static Lanes8 applyGain(Lanes8 y, Lanes8 gain) noexcept
     {
         const __m256i even = _mm256_srli_epi64(_mm256_mul_epi32(y.v, gain.v), 24);
-        const __m256i oddProduct = _mm256_mul_epi32(_mm256_srli_epi64(y.v, 32), _mm256_srli_epi64(gain.v, 32));
+        const __m256i oddProduct =
+            _mm256_mul_epi32(_mm256_srli_epi64(y.v, 32), _mm256_srli_epi64(gain.v, 32));
         const __m256i odd = _mm256_slli_epi64(_mm256_srli_epi64(oddProduct, 24), 32);
         return {_mm256_blend_epi32(even, odd, 0xAA)};
     }
@@ -78,8 +90,7 @@ struct Lanes8
 //   h0 = h1; h1 = out; phase += freq.
 // The vectors are independent chains, so their latencies overlap. Lanes past `count` run on
 // zeros and are thrown away.
-template <int Vectors>
-KF_TARGET_AVX2 void feedbackSineVectors(const FeedbackLane* lanes, int count) noexcept
+template <int Vectors> KF_TARGET_AVX2 void feedbackSineVectors(const FeedbackLane* lanes, int count) noexcept
 {
     constexpr int kLanes = 8 * Vectors;
     alignas(32) int32_t phase[kLanes] = {}, freq[kLanes] = {}, gain[kLanes] = {}, step[kLanes] = {};

@@ -28,7 +28,10 @@ inline bool gainsFitLanes(const OpState& op) noexcept
 
 // Shift for a feedback history sum: (shift + 1) with shift limited to 0..15 (a state
 // holding any other value below 16 still shifts by a defined amount).
-inline int feedbackBits(int32_t shift) noexcept { return (shift < 0 ? 0 : (shift > 15 ? 15 : shift)) + 1; }
+inline int feedbackBits(int32_t shift) noexcept
+{
+    return (shift < 0 ? 0 : (shift > 15 ? 15 : shift)) + 1;
+}
 
 // One operator of a planned pass.
 struct Step

@@ -87,8 +87,8 @@ TEST_F(OperatorLanes, FeedbackChainsGiveTheBitsOfTheKernelNoteByNote)
                     OpState op = ops[i];
                     kf::runOperatorKernel(kf::OpKernel::feedbackSine, op, refAlgs[i], nullptr, true,
                                           refDests[i].data(), lanes[i].add);
-                    SCOPED_TRACE(::testing::Message() << "count " << count << " round " << round << " lane " << l
-                                                      << kf::test::levelName(level));
+                    SCOPED_TRACE(::testing::Message() << "count " << count << " round " << round << " lane "
+                                                      << l << kf::test::levelName(level));
                     ASSERT_EQ(dests[i], refDests[i]);
                     ASSERT_EQ(algs[i].hist0, refAlgs[i].hist0);
                     ASSERT_EQ(algs[i].hist1, refAlgs[i].hist1);
@@ -126,12 +126,11 @@ TEST_F(OperatorLanes, GroupsOfNotesGiveTheBitsOfThePlainLoop)
         bool oneOutside;
         int inLanes; // chains in vector lanes on AVX2 (groups of 16; six at least)
     };
-    const Case cases[] = {{1, false, false, 0},  {2, false, false, 0},  {5, false, false, 0},
-                          {16, false, false, 0}, {19, false, false, 0}, {2, true, false, 0},
-                          {5, true, false, 0},   {6, true, false, 6},   {6, true, true, 0},
-                          {8, true, false, 8},
-                          {9, true, true, 8},    {16, true, false, 16}, {16, true, true, 15},
-                          {17, true, false, 16}, {19, true, false, 16}, {22, true, false, 22}};
+    const Case cases[] = {
+        {1, false, false, 0},  {2, false, false, 0},  {5, false, false, 0},  {16, false, false, 0},
+        {19, false, false, 0}, {2, true, false, 0},   {5, true, false, 0},   {6, true, false, 6},
+        {6, true, true, 0},    {8, true, false, 8},   {9, true, true, 8},    {16, true, false, 16},
+        {16, true, true, 15},  {17, true, false, 16}, {19, true, false, 16}, {22, true, false, 22}};
     for (const Case& c : cases)
         for (uint32_t seed = 1; seed <= 60; ++seed)
             for (kf::SimdLevel level : kf::test::levelsHere())
@@ -161,8 +160,8 @@ TEST_F(OperatorLanes, GroupsOfNotesGiveTheBitsOfThePlainLoop)
                     for (auto& rig : alone)
                         kf::renderOperators(rig->pass());
                     const kf::LaneCount counted = kf::renderOperatorLanes(passes.data(), c.notes);
-                    SCOPED_TRACE(::testing::Message() << c.notes << " notes, seed " << seed << " block " << block
-                                                      << kf::test::levelName(level));
+                    SCOPED_TRACE(::testing::Message() << c.notes << " notes, seed " << seed << " block "
+                                                      << block << kf::test::levelName(level));
                     for (int i = 0; i < c.notes; ++i)
                     {
                         const auto k = static_cast<size_t>(i);

@@ -21,8 +21,8 @@ using Ops = std::array<OpState, 6>;
 
 // The pass as a plain loop over the columns on the baseline code, each kernel run over the whole
 // block in turn: the reference for the AVX2 kernels and for two notes run side by side.
-inline void plainPass(int algorithm, Ops& ops, AlgFeedback& alg, FmBlock& bus1, FmBlock& bus2, int32_t* output,
-               int32_t* const* columnDest)
+inline void plainPass(int algorithm, Ops& ops, AlgFeedback& alg, FmBlock& bus1, FmBlock& bus2,
+                      int32_t* output, int32_t* const* columnDest)
 {
     const CodePath baseline(kf::SimdLevel::baseline);
     const auto& row = kf::AlgorithmTable::row(algorithm);
@@ -44,13 +44,16 @@ inline void plainPass(int algorithm, Ops& ops, AlgFeedback& alg, FmBlock& bus1, 
         else
         {
             const bool inputActive = in != 0 && hasContent[in];
-            const bool algFeedback = !inputActive && kf::AlgorithmTable::feedbackOf(cell) == 3 && alg.shift < 16;
+            const bool algFeedback =
+                !inputActive && kf::AlgorithmTable::feedbackOf(cell) == 3 && alg.shift < 16;
             kf::runOperatorKernel(kf::chooseKernel(op, inputActive, algFeedback), op, alg,
                                   inputActive ? buffers[in] : nullptr, algFeedback,
-                                  separate != nullptr ? separate : buffers[out], add && hasContent[out] && !separate);
+                                  separate != nullptr ? separate : buffers[out],
+                                  add && hasContent[out] && !separate);
             hasContent[out] = true;
         }
-        op.phase = static_cast<int32_t>(static_cast<uint32_t>(op.phase) + 64u * static_cast<uint32_t>(op.freq));
+        op.phase =
+            static_cast<int32_t>(static_cast<uint32_t>(op.phase) + 64u * static_cast<uint32_t>(op.freq));
     }
 }
 
@@ -78,15 +81,20 @@ struct NoteRig
         {
             switch (pick % 8)
             {
-            case 0: return static_cast<int32_t>(next() % kf::kSilentGain);
-            case 1: return std::numeric_limits<int32_t>::max() - static_cast<int32_t>(next() % 100);
-            case 2: return static_cast<int32_t>(next());
-            default: return static_cast<int32_t>(next() % (1u << 26));
+            case 0:
+                return static_cast<int32_t>(next() % kf::kSilentGain);
+            case 1:
+                return std::numeric_limits<int32_t>::max() - static_cast<int32_t>(next() % 100);
+            case 2:
+                return static_cast<int32_t>(next());
+            default:
+                return static_cast<int32_t>(next() % (1u << 26));
             }
         };
         algorithm = static_cast<int>(next() % 32);
         alg = AlgFeedback{next() % 3 == 0 ? kf::kFeedbackOff : static_cast<int32_t>(1 + next() % 7),
-                          static_cast<int32_t>(next() % 2000000) - 1000000, static_cast<int32_t>(next() % 2000000) - 1000000};
+                          static_cast<int32_t>(next() % 2000000) - 1000000,
+                          static_cast<int32_t>(next() % 2000000) - 1000000};
         for (size_t c = 0; c < 6; ++c)
         {
             OpState& op = ops[c];
