@@ -2,13 +2,15 @@
 # Prints, as a Markdown table, what the instrument costs in % of one core (100 / x_realtime) for
 # 1, 4, 8, 16 and 64 notes of each TYPE, plain, with SPLIT 100, with HOLD MOVE ORBIT and with
 # both, at 44.1 and 48 kHz (block 512; the chord struck again every half second), and the
-# machine it was measured on.
-#   scripts/cpu-table.sh [BENCHMARK PROGRAM] [SECONDS PER CELL]
-# Defaults: out/test/bench/korva_instrument_bench, 0.3 s. About 320 cells: a few minutes.
+# machine it was measured on. Each cell is the best of a few runs, since a shared machine's speed
+# drifts while the table runs.
+#   scripts/cpu-table.sh [BENCHMARK PROGRAM] [SECONDS PER RUN] [RUNS PER CELL]
+# Defaults: out/test/bench/korva_instrument_bench, 0.2 s, 3 runs. 320 cells: about ten minutes.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-$root/out/test/bench/korva_instrument_bench}
-seconds=${2:-0.3}
+seconds=${2:-0.2}
+runs=${3:-3}
 if [ ! -x "$program" ]; then
     echo "cpu-table.sh: no benchmark program at $program (build korva_instrument_bench)" >&2
     exit 2
@@ -19,20 +21,24 @@ cpus=$(nproc)
 load=$(cut -d' ' -f1-3 /proc/loadavg)
 
 "$program" --cpu_table --benchmark_filter='^CpuTable/' --benchmark_min_time="$seconds" \
-    --benchmark_format=csv 2>/dev/null | awk -F, -v model="$model" -v cpus="$cpus" -v load="$load" '
+    --benchmark_repetitions="$runs" --benchmark_format=csv 2>/dev/null |
+    awk -F, -v model="$model" -v cpus="$cpus" -v load="$load" -v runs="$runs" '
     NR == 1 { for (i = 1; i <= NF; ++i) { h = $i; gsub(/"/, "", h); col[h] = i } next }
     {
         name = $1; gsub(/"/, "", name)
         # CpuTable/type:T/notes:N/split:S/hold:H/rate:R/process_time
         n = split(name, part, "/")
-        for (i = 2; i <= n; ++i) { split(part[i], kv, ":"); arg[kv[1]] = kv[2] }
+        if (part[n] != "process_time" || $col["x_realtime"] == "") next # the repetitions' aggregates
+        for (i = 2; i < n; ++i) { split(part[i], kv, ":"); arg[kv[1]] = kv[2] }
         label = $col["label"]; gsub(/"/, "", label)
         typeName[arg["type"]] = label
-        cell[arg["type"], arg["notes"], arg["split"], arg["hold"], arg["rate"]] = 100.0 / $col["x_realtime"]
+        key = arg["type"] SUBSEP arg["notes"] SUBSEP arg["split"] SUBSEP arg["hold"] SUBSEP arg["rate"]
+        pct = 100.0 / $col["x_realtime"]
+        if (!(key in cell) || pct < cell[key]) cell[key] = pct # the best run
         types[arg["type"]] = 1
     }
     END {
-        printf "Measured on %s (%d logical cores, load average %s), one core, block 512.\n\n", model, cpus, load
+        printf "%% of one core, best of %d runs, block 512. Measured on %s (%d logical cores, load average %s).\n\n", runs, model, cpus, load
         head = "| TYPE | notes |"; rule = "|---|---:|"
         split("44100 48000", rates, " ")
         split("0:0 1:0 0:1 1:1", modes, " ")

@@ -3,9 +3,10 @@
 // program also registers the table of scripts/cpu-table.sh (every TYPE, 1 to 64 notes, with and
 // without SPLIT and HOLD MOVE, at 44.1 and 48 kHz).
 //
-// Each scenario also reports how the voices' engine blocks ran: "lanes_pct", the share of the
-// feedback chains (of the blocks the pool starts together) that ran in vector lanes, and
-// "fading_pct", the share of 32-sample voice blocks rendered by fading voices one at a time.
+// Each scenario also reports how the voices' engine blocks ran: "chains_pct", the share of the
+// engine blocks the pool starts together whose pass has a feedback chain (the feedback sine
+// kernel), "lanes_pct", the share of those chains that ran in vector lanes, and "fading_pct", the
+// share of 32-sample voice blocks rendered by fading voices one at a time.
 #include "plugin/KorvaFmProcessor.h"
 #include "synth/ParameterTable.h"
 
@@ -30,6 +31,7 @@ void countEngineBlocks(benchmark::State& state, const kf::FmSynth::EngineBlockCo
     const auto inLanes = static_cast<double>(after.inLanes - before.inLanes);
     const auto together = static_cast<double>(after.together - before.together);
     const auto fading = static_cast<double>(after.fadingBlocks - before.fadingBlocks);
+    state.counters["chains_pct"] = together > 0.0 ? 100.0 * chains / together : 0.0;
     state.counters["lanes_pct"] = chains > 0.0 ? 100.0 * inLanes / chains : 0.0;
     // Each engine block started together serves two 32-sample blocks.
     state.counters["fading_pct"] = together + fading > 0.0 ? 100.0 * fading / (2.0 * together + fading) : 0.0;
