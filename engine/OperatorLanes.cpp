@@ -3,6 +3,8 @@
 #include "engine/OperatorPlan.h"
 #include "engine/SimdDispatch.h"
 
+#include <cstring>
+
 #if KF_HAS_AVX2_PATH
 #include <immintrin.h>
 #endif
@@ -55,14 +57,17 @@ struct Lanes8
     KF_TARGET_AVX2 static Lanes8 sine(Lanes8 phase, const int* table) noexcept
     {
         const __m256i p = phase.v;
-        alignas(32) int32_t pair[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(pair),
-                           _mm256_and_si256(_mm256_srli_epi32(p, 14), _mm256_set1_epi32(1023)));
-        const auto* words = reinterpret_cast<const long long*>(table);
-        const __m256i low =
-            _mm256_setr_epi64x(words[pair[0]], words[pair[1]], words[pair[2]], words[pair[3]]);
-        const __m256i high =
-            _mm256_setr_epi64x(words[pair[4]], words[pair[5]], words[pair[6]], words[pair[7]]);
+        int32_t pair[8];
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pair),
+                            _mm256_and_si256(_mm256_srli_epi32(p, 14), _mm256_set1_epi32(1023)));
+        const auto word = [table](int32_t k)
+        {
+            long long w; // delta in the low half, value in the high half
+            std::memcpy(&w, table + 2 * k, sizeof w);
+            return w;
+        };
+        const __m256i low = _mm256_setr_epi64x(word(pair[0]), word(pair[1]), word(pair[2]), word(pair[3]));
+        const __m256i high = _mm256_setr_epi64x(word(pair[4]), word(pair[5]), word(pair[6]), word(pair[7]));
         // [d0 v0 d1 v1 | d2 v2 d3 v3] → [d0 d1 v0 v1 | d2 d3 v2 v3] → [d0 d1 d2 d3 | v0 v1 v2 v3]
         const __m256i order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
         const __m256i a = _mm256_permutevar8x32_epi32(low, order);
@@ -93,8 +98,8 @@ struct Lanes8
 template <int Vectors> KF_TARGET_AVX2 void feedbackSineVectors(const FeedbackLane* lanes, int count) noexcept
 {
     constexpr int kLanes = 8 * Vectors;
-    alignas(32) int32_t phase[kLanes] = {}, freq[kLanes] = {}, gain[kLanes] = {}, step[kLanes] = {};
-    alignas(32) int32_t bits[kLanes] = {}, h0[kLanes] = {}, h1[kLanes] = {};
+    int32_t phase[kLanes] = {}, freq[kLanes] = {}, gain[kLanes] = {}, step[kLanes] = {};
+    int32_t bits[kLanes] = {}, h0[kLanes] = {}, h1[kLanes] = {};
     for (int l = 0; l < count; ++l)
     {
         const OpState& op = *lanes[l].op;
@@ -127,7 +132,7 @@ template <int Vectors> KF_TARGET_AVX2 void feedbackSineVectors(const FeedbackLan
         keep[l] = lanes[l].add ? ~0u : 0u;
     }
     const int* table = fmTables().sine.data();
-    alignas(32) int32_t out[2][kLanes];
+    int32_t out[2][kLanes];
     for (int j = 0; j < kFmBlockSize; ++j)
     {
         int32_t* now = out[j & 1];
