@@ -28,7 +28,7 @@ load=$(cut -d' ' -f1-3 /proc/loadavg)
         name = $1; gsub(/"/, "", name)
         # CpuTable/type:T/notes:N/split:S/hold:H/rate:R/process_time
         n = split(name, part, "/")
-        if (part[n] != "process_time" || $col["x_realtime"] == "") next # the repetitions' aggregates
+        if (part[n] != "process_time" || $col["x_realtime"] == "") next # skips the aggregates of the repetitions
         for (i = 2; i < n; ++i) { split(part[i], kv, ":"); arg[kv[1]] = kv[2] }
         label = $col["label"]; gsub(/"/, "", label)
         typeName[arg["type"]] = label
