@@ -92,7 +92,8 @@ public:
     // How the voices' engine blocks ran since construction, for the benchmarks: blocks started
     // ahead of the mix (together, renderOperatorLanes), of those the ones with a feedback chain
     // and the chains that ran in vector lanes, and the 32-sample blocks of fading voices (which
-    // render as they are mixed, one note at a time).
+    // render as they are mixed, one note at a time; counted per range, so a fade that ends within
+    // a range counts all of it).
     struct EngineBlockCounts
     {
         int64_t together = 0;
