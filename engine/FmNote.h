@@ -43,8 +43,8 @@ public:
     // instead (six pointers, null for modulators).
     void renderBlock(int32_t pitchWord, int32_t* out, int32_t* const* columnDest = nullptr);
 
-    // renderBlock in two halves, so the operator passes of two notes can run together
-    // (renderOperatorPair): stepBlock steps the envelopes and sets the operators' gains and
+    // renderBlock in two halves, so the operator passes of several notes can run together
+    // (renderOperatorLanes): stepBlock steps the envelopes and sets the operators' gains and
     // frequencies; operatorPass gives the block's pass, to be run once before the next step.
     void stepBlock(int32_t pitchWord);
     OperatorPass operatorPass(int32_t* out, int32_t* const* columnDest = nullptr);

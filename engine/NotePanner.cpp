@@ -489,21 +489,20 @@ KF_FORCE_INLINE void NotePanner::DelayLine::run(const float* v, const float* del
     delay = delays[kBlockSize - 1];
 }
 
-KF_FORCE_INLINE void NotePanner::DelayLine::runStill(const float* v, float d, float* out)
+KF_FORCE_INLINE void NotePanner::DelayLine::planStill(float d, StillReads& reads) const
 {
     // Sample j lives at block[j]; the circular line's slot for it is p_j. It reads p_j - D:
     // slots back[j] and back[j] - 1 behind its own slot, which hold the samples that many steps
     // earlier, except that the slot right at p_j still holds the sample n steps earlier (it is
     // read before it is overwritten). D lies in 1 .. n - 2, so back[j] lies in 1 .. n - 1 and
     // every read reaches an earlier sample: the whole block can be written before it is read.
-    float* block = nextBlock();
-    std::memcpy(block, v, kBlockSize * sizeof(float));
-
+    //
     // Per sample: the read position p_j - D, its whole part rounded down and its fraction (the
     // float rounding of p_j - D depends on p_j), how far back that is from the sample's own slot,
     // and whether that distance is the same for the whole block.
-    int back[kBlockSize];
-    float frac[kBlockSize];
+    int* back = reads.back;
+    float* frac = reads.frac;
+    const int pos = this->pos, n = this->n;
     const auto distanceBack = [d](int writeAt, float& fraction)
     {
         const float readPos = static_cast<float>(writeAt) - d;
@@ -530,10 +529,22 @@ KF_FORCE_INLINE void NotePanner::DelayLine::runStill(const float* v, float d, fl
             back[j] = distanceBack(p, frac[j]);
             differs |= back[j] ^ firstBack;
         }
+    reads.firstBack = firstBack;
+    reads.uniform = differs == 0;
+}
+
+KF_FORCE_INLINE void NotePanner::DelayLine::runStill(const float* v, float d, const StillReads& reads,
+                                                     float* out)
+{
+    float* block = nextBlock();
+    std::memcpy(block, v, kBlockSize * sizeof(float));
+    const int* back = reads.back;
+    const float* frac = reads.frac;
 
     // The second neighbour of a read right behind the write slot is the sample n steps back.
-    if (differs == 0)
+    if (reads.uniform)
     {
+        const int firstBack = reads.firstBack;
         const float* a0 = block - firstBack;
         const float* a1 = block - (firstBack == 1 ? n : firstBack - 1);
         for (int j = 0; j < kBlockSize; ++j)
@@ -597,6 +608,7 @@ KF_FORCE_INLINE void NotePanner::processBlock(const float* in, float* outLeft, f
     // then overlap the delay arithmetic).
     const int maxDelay = left.n - 2;
     const bool still = x == prevX;
+    DelayLine::StillReads stillLeft, stillRight; // where an unmoved source's lines read
     if (still)
     {
         // An unmoved source: every sample of the glide has the same angle, and a source that
@@ -611,6 +623,10 @@ KF_FORCE_INLINE void NotePanner::processBlock(const float* in, float* outLeft, f
             steadyX = x;
             steadyKnown = true;
         }
+        // Where both lines read this block: independent of the signal, so worked out ahead of
+        // the filter passes, whose chains of additions it then overlaps.
+        left.planStill(steadyLeft, stillLeft);
+        right.planStill(steadyRight, stillRight);
     }
     else
         glideInto(prevX, x, rate, maxDelay, delayLeft.data(), delayRight.data());
@@ -682,8 +698,8 @@ KF_FORCE_INLINE void NotePanner::processBlock(const float* in, float* outLeft, f
     }
     if (still)
     {
-        left.runStill(vL, steadyLeft, outLeft);
-        right.runStill(vR, steadyRight, outRight);
+        left.runStill(vL, steadyLeft, stillLeft, outLeft);
+        right.runStill(vR, steadyRight, stillRight, outRight);
     }
     else
     {

@@ -94,8 +94,18 @@ private:
         void run(const float* v, const float* delays, float* out);
         // The same for a delay that holds for the whole block, in the circular line's own
         // arithmetic (the read position p - D from the write index p): a source that does not
-        // move is read exactly as the plain per-sample line reads it.
-        void runStill(const float* v, float delay, float* out);
+        // move is read exactly as the plain per-sample line reads it. In two steps: where the
+        // block's samples read (which depends on the write index and the delay alone, so it can
+        // be worked out while the filters run), then the block itself.
+        struct StillReads
+        {
+            int back[kBlockSize];
+            float frac[kBlockSize];
+            int firstBack;
+            bool uniform; // every sample reads the same distance back
+        };
+        void planStill(float delay, StillReads& reads) const;
+        void runStill(const float* v, float delay, const StillReads& reads, float* out);
         // Makes room for a block at the end of the buffer; where it starts.
         float* nextBlock();
     };

@@ -1,5 +1,6 @@
 #include "engine/OperatorKernel.h"
 
+#include "engine/OperatorPlan.h"
 #include "engine/SimdDispatch.h"
 
 #include <cmath>
@@ -12,6 +13,12 @@
 namespace kf
 {
 
+using detail::feedbackBits;
+using detail::gainsFitLanes;
+using detail::gainStep;
+using detail::Plan;
+using detail::Step;
+
 namespace
 {
 
@@ -20,21 +27,10 @@ namespace
 inline uint32_t u32(int32_t v) noexcept { return static_cast<uint32_t>(v); }
 inline int32_t s32(uint32_t v) noexcept { return static_cast<int32_t>(v); }
 
-// Shift for a feedback history sum: (shift + 1) with shift limited to 0..15 (a state
-// holding any other value below 16 still shifts by a defined amount).
-inline int feedbackBits(int32_t shift) noexcept { return (shift < 0 ? 0 : (shift > 15 ? 15 : shift)) + 1; }
-
 // (h0 + h1) >> bits, the sum wrapped to 32 bits as the engine's int32 words do.
 inline uint32_t feedbackTerm(int32_t h0, int32_t h1, int bits) noexcept
 {
     return u32(s32(u32(h0) + u32(h1)) >> bits);
-}
-
-// Gain ramp over the block: gain(j) = gain0 + (j + 1) × step with
-// step = (gain1 − gain0 + 32) >> 6. Kept in 64 bits so that no state overflows.
-inline int64_t gainStep(const OpState& op) noexcept
-{
-    return (static_cast<int64_t>(op.gain1) - op.gain0 + 32) >> 6;
 }
 
 // out(j) = (y × gain) >> 24, the product in 64 bits.
@@ -287,12 +283,6 @@ void feedbackSinePair(const OpState& opA, AlgFeedback& algA, int32_t* destA, con
 // - y × gain does (|y| <= 2^24, gain < 2^31): the even and the odd lanes are multiplied as
 //   64-bit products, and bits 24..55 of each are the int32 the scalar code keeps.
 // They run when every gain of the block fits a 32-bit lane (gainsFitLanes).
-inline bool gainsFitLanes(const OpState& op) noexcept
-{
-    // gain(j) stays between gain0 - 1 and gain1 + 32 along the ramp.
-    constexpr int32_t kTop = std::numeric_limits<int32_t>::max() - 64;
-    return op.gain0 >= 0 && op.gain1 >= 0 && op.gain0 <= kTop && op.gain1 <= kTop;
-}
 
 template <bool Add, bool Modulated>
 KF_TARGET_AVX2 void sineKernelWide(const OpState& op, const int32_t* input, int32_t* dest) noexcept
@@ -369,27 +359,9 @@ void runKernel(OpKernel kernel, OpState& op, AlgFeedback& alg, const int32_t* in
         runKernel<false>(kernel, op, alg, input, algFeedback, dest, wide);
 }
 
-// One operator of a planned pass.
-struct Step
-{
-    OpKernel kernel;
-    OpState* op;
-    const int32_t* input;
-    int32_t* dest;
-    bool add;
-    bool algFeedback;
-};
+} // namespace
 
-// The routing decisions of a whole pass, made before any operator runs: they follow from the
-// table and from which operators are silent, never from the samples.
-struct Plan
-{
-    Step steps[AlgorithmTable::kNumColumns];
-    int count = 0;
-    int feedbackSine = -1; // the step running the feedback sine kernel, if one does
-};
-
-Plan planPass(const OperatorPass& pass) noexcept
+Plan detail::planPass(const OperatorPass& pass) noexcept
 {
     const AlgorithmTable::Row& row = AlgorithmTable::row(pass.algorithm);
     int32_t* const buffers[3] = {pass.output, pass.bus1->data(), pass.bus2->data()};
@@ -429,7 +401,7 @@ Plan planPass(const OperatorPass& pass) noexcept
     return plan;
 }
 
-void runSteps(const Plan& plan, int from, int to, AlgFeedback& alg, bool wide) noexcept
+void detail::runSteps(const Plan& plan, int from, int to, AlgFeedback& alg, bool wide) noexcept
 {
     for (int i = from; i < to; ++i)
     {
@@ -438,14 +410,11 @@ void runSteps(const Plan& plan, int from, int to, AlgFeedback& alg, bool wide) n
     }
 }
 
-// Phases move on by a block whether or not an operator sounded.
-void advancePhases(std::array<OpState, AlgorithmTable::kNumColumns>& ops) noexcept
+void detail::advancePhases(std::array<OpState, AlgorithmTable::kNumColumns>& ops) noexcept
 {
     for (OpState& op : ops)
         op.phase = s32(u32(op.phase) + u32(op.freq) * static_cast<uint32_t>(kFmBlockSize));
 }
-
-} // namespace
 
 void startOperator(OpState& op, int column, int wave, int feedback) noexcept
 {
@@ -463,9 +432,9 @@ void runOperatorKernel(OpKernel kernel, OpState& op, AlgFeedback& alg, const int
 
 void renderOperators(const OperatorPass& pass) noexcept
 {
-    const Plan plan = planPass(pass);
-    runSteps(plan, 0, plan.count, *pass.alg, simdLevel() >= SimdLevel::avx2);
-    advancePhases(*pass.ops);
+    const Plan plan = detail::planPass(pass);
+    detail::runSteps(plan, 0, plan.count, *pass.alg, simdLevel() >= SimdLevel::avx2);
+    detail::advancePhases(*pass.ops);
 }
 
 void renderOperators(int algorithm, std::array<OpState, AlgorithmTable::kNumColumns>& ops, AlgFeedback& alg,
@@ -474,41 +443,28 @@ void renderOperators(int algorithm, std::array<OpState, AlgorithmTable::kNumColu
     renderOperators(OperatorPass{algorithm, &ops, &alg, &bus1, &bus2, output, columnDest});
 }
 
-void renderOperatorPair(const OperatorPass& a, const OperatorPass& b) noexcept
+void detail::runFeedbackSine(const OpState& op, AlgFeedback& alg, int32_t* dest, bool add) noexcept
 {
-    const bool wide = simdLevel() >= SimdLevel::avx2;
-    const Plan planA = planPass(a);
-    const Plan planB = planPass(b);
-    if (planA.feedbackSine < 0 || planB.feedbackSine < 0)
-    {
-        runSteps(planA, 0, planA.count, *a.alg, wide);
-        runSteps(planB, 0, planB.count, *b.alg, wide);
-    }
+    if (add)
+        feedbackSineKernel<true>(op, alg, dest);
     else
+        feedbackSineKernel<false>(op, alg, dest);
+}
+
+void detail::runFeedbackSinePair(const OpState& a, AlgFeedback& algA, int32_t* destA, bool addA, const OpState& b,
+                                 AlgFeedback& algB, int32_t* destB, bool addB) noexcept
+{
+    if (addA)
     {
-        // The two notes share nothing, so only each note's own order of operators matters: both
-        // run up to their feedback chains, the chains run side by side, then both finish.
-        const int fa = planA.feedbackSine, fb = planB.feedbackSine;
-        runSteps(planA, 0, fa, *a.alg, wide);
-        runSteps(planB, 0, fb, *b.alg, wide);
-        const Step& sa = planA.steps[fa];
-        const Step& sb = planB.steps[fb];
-        if (sa.add)
-        {
-            if (sb.add)
-                feedbackSinePair<true, true>(*sa.op, *a.alg, sa.dest, *sb.op, *b.alg, sb.dest);
-            else
-                feedbackSinePair<true, false>(*sa.op, *a.alg, sa.dest, *sb.op, *b.alg, sb.dest);
-        }
-        else if (sb.add)
-            feedbackSinePair<false, true>(*sa.op, *a.alg, sa.dest, *sb.op, *b.alg, sb.dest);
+        if (addB)
+            feedbackSinePair<true, true>(a, algA, destA, b, algB, destB);
         else
-            feedbackSinePair<false, false>(*sa.op, *a.alg, sa.dest, *sb.op, *b.alg, sb.dest);
-        runSteps(planA, fa + 1, planA.count, *a.alg, wide);
-        runSteps(planB, fb + 1, planB.count, *b.alg, wide);
+            feedbackSinePair<true, false>(a, algA, destA, b, algB, destB);
     }
-    advancePhases(*a.ops);
-    advancePhases(*b.ops);
+    else if (addB)
+        feedbackSinePair<false, true>(a, algA, destA, b, algB, destB);
+    else
+        feedbackSinePair<false, false>(a, algA, destA, b, algB, destB);
 }
 
 } // namespace kf

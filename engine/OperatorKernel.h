@@ -150,9 +150,6 @@ struct OperatorPass
 };
 void renderOperators(const OperatorPass& pass) noexcept;
 
-// The passes of two notes (sharing no buffers or states): the same bits as renderOperators on
-// each, in less time when both run a feedback chain (the feedback sine kernel), which then runs
-// side by side with the other note's.
-void renderOperatorPair(const OperatorPass& a, const OperatorPass& b) noexcept;
+// (Several notes' passes run together through renderOperatorLanes, engine/OperatorLanes.h.)
 
 } // namespace kf

@@ -306,8 +306,8 @@ void FmSynth::renderAhead(int count, int32_t pitchWord)
     // voice starts at most one block. Such a voice plays on until the block boundary where it
     // ends, which it knows when that boundary comes; nothing else it reads changes within a
     // range. So the blocks are those the mix would render, and the voices due for an engine
-    // block in a window can run their operator passes two at a time, which lets the feedback
-    // chains of two notes overlap.
+    // block in a window can run their operator passes together, which lets the feedback chains of
+    // the notes run side by side.
     int nextStart[kNumSlots]; // sample of each voice's next block start
     bool rendering[kNumSlots];
     for (int s = 0; s < kNumSlots; ++s)
@@ -315,6 +315,8 @@ void FmSynth::renderAhead(int count, int32_t pitchWord)
         const FmVoice& v = *voices[static_cast<size_t>(s)];
         nextStart[s] = v.samplesToNextBlock();
         rendering[s] = v.rendersAhead();
+        if (v.isActive() && v.isFading())
+            engineBlockCounts.fadingBlocks += (count + FmVoice::kBlock - 1) / FmVoice::kBlock;
     }
     for (int window = 0; window < count; window += FmVoice::kBlock)
     {
@@ -334,20 +336,19 @@ void FmSynth::renderAhead(int count, int32_t pitchWord)
             due[dueCount++] = &v;
             nextStart[s] += FmVoice::kBlock;
         }
-        FmVoice* pending = nullptr;
+        FmVoice* starting[kNumSlots];
+        int startingCount = 0;
         for (int i = 0; i < dueCount; ++i)
+            if (due[i]->needsEngineBlock())
+                starting[startingCount++] = due[i];
+        if (startingCount > 0)
         {
-            if (!due[i]->needsEngineBlock())
-                continue;
-            if (pending == nullptr)
-                pending = due[i];
-            else
-            {
-                FmVoice::startEngineBlocks(*pending, *due[i], settings, pitchWord, sampleRate);
-                pending = nullptr;
-            }
+            const LaneCount lanes =
+                FmVoice::startEngineBlocks(starting, startingCount, settings, pitchWord, sampleRate);
+            engineBlockCounts.together += startingCount;
+            engineBlockCounts.chains += lanes.chains;
+            engineBlockCounts.inLanes += lanes.inLanes;
         }
-        // (An odd one out starts its engine block as it renders.)
         for (int i = 0; i < dueCount; ++i)
             due[i]->renderBlock32(settings, phases, pitchWord, sampleRate);
     }

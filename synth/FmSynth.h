@@ -89,6 +89,20 @@ public:
     int activeVoiceCount() const;
     int soundingVoiceCount() const; // active and not fading
 
+    // How the voices' engine blocks ran since construction, for the benchmarks: blocks started
+    // ahead of the mix (together, renderOperatorLanes), of those the ones with a feedback chain
+    // and the chains that ran in vector lanes, and the 32-sample blocks of fading voices (which
+    // render as they are mixed, one note at a time; counted per range, so a fade that ends within
+    // a range counts all of it).
+    struct EngineBlockCounts
+    {
+        int64_t together = 0;
+        int64_t chains = 0;
+        int64_t inLanes = 0;
+        int64_t fadingBlocks = 0;
+    };
+    const EngineBlockCounts& getEngineBlockCounts() const { return engineBlockCounts; }
+
 private:
     void sustainChanged(bool down);
     void controllerMessage(const uint8_t* data, int size);
@@ -104,6 +118,7 @@ private:
     // ahead in time order (renderAhead), then each voice mixed in slot order.
     static constexpr int kChunk = (FmVoice::kQueuedBlocks - 1) * FmVoice::kBlock;
     void renderAhead(int count, int32_t pitchWord);
+    EngineBlockCounts engineBlockCounts;
 
     PannerShadowTable shadowTable; // shared by all voices' panners (so declared first), built in prepare
     std::array<std::unique_ptr<FmVoice>, kNumSlots> voices;

@@ -274,13 +274,23 @@ void FmVoice::startEngineBlock(const SynthSettings& settings, int32_t pitchWord,
     finishEngineBlock();
 }
 
-void FmVoice::startEngineBlocks(FmVoice& a, FmVoice& b, const SynthSettings& settings, int32_t pitchWord,
-                                double sampleRate)
+LaneCount FmVoice::startEngineBlocks(FmVoice* const* voices, int count, const SynthSettings& settings,
+                                     int32_t pitchWord, double sampleRate)
 {
-    renderOperatorPair(a.beginEngineBlock(settings, pitchWord, sampleRate, 0),
-                       b.beginEngineBlock(settings, pitchWord, sampleRate, 0));
-    a.finishEngineBlock();
-    b.finishEngineBlock();
+    OperatorPass passes[kMaxLaneNotes];
+    LaneCount counted;
+    for (int first = 0; first < count; first += kMaxLaneNotes)
+    {
+        const int n = std::min(kMaxLaneNotes, count - first);
+        for (int i = 0; i < n; ++i)
+            passes[i] = voices[first + i]->beginEngineBlock(settings, pitchWord, sampleRate, 0);
+        const LaneCount c = renderOperatorLanes(passes, n);
+        counted.chains += c.chains;
+        counted.inLanes += c.inLanes;
+        for (int i = 0; i < n; ++i)
+            voices[first + i]->finishEngineBlock();
+    }
+    return counted;
 }
 
 void FmVoice::renderBlock32(const SynthSettings& settings, const MotionPhases& phases, int32_t pitchWord,

@@ -3,6 +3,7 @@
 #include "engine/FmNote.h"
 #include "engine/NoteLfo.h"
 #include "engine/NotePanner.h"
+#include "engine/OperatorLanes.h"
 #include "synth/InstrumentSettings.h"
 #include "synth/MotionPhases.h"
 #include "synth/Placement.h"
@@ -109,12 +110,12 @@ public:
 
     // Whether the next renderBlock32 starts an engine block.
     bool needsEngineBlock() const { return blockPos >= kFmBlockSize; }
-    // Starts that engine block ahead of renderBlock32, for two voices at once: their operator
-    // passes run side by side (renderOperatorPair). The same bits as renderBlock32 starting each
-    // itself, provided nothing the voices read changes in between (settings, pitch word, a
-    // release request).
-    static void startEngineBlocks(FmVoice& a, FmVoice& b, const SynthSettings& settings, int32_t pitchWord,
-                                  double sampleRate);
+    // Starts that engine block ahead of renderBlock32, for `count` voices at once: their operator
+    // passes run together (renderOperatorLanes, the feedback chains side by side). The same bits
+    // as renderBlock32 starting each itself, provided nothing the voices read changes in between
+    // (settings, pitch word, a release request). Returns what the lanes did.
+    static LaneCount startEngineBlocks(FmVoice* const* voices, int count, const SynthSettings& settings,
+                                       int32_t pitchWord, double sampleRate);
     // Renders the next 32 samples into a new block at the back of the queue (which must have
     // room).
     void renderBlock32(const SynthSettings& settings, const MotionPhases& phases, int32_t pitchWord,

@@ -115,8 +115,12 @@ inline float SpaceEcho::readLine(const std::vector<float>& line, float d) const
         a += length;
     const int i = static_cast<int>(a);
     const float frac = static_cast<float>(a - i);
-    const float s0 = line[static_cast<size_t>(i % length)];
-    const float s1 = line[static_cast<size_t>((i + 1) % length)];
+    // The read lies within the line (0 <= a < length for any delay up to the line's length), so
+    // the wrap is a compare, not a division; a position past the end still wraps by division.
+    const int i0 = i < length ? i : i % length;
+    const int i1 = i0 + 1 < length ? i0 + 1 : (i + 1) % length;
+    const float s0 = line[static_cast<size_t>(i0)];
+    const float s1 = line[static_cast<size_t>(i1)];
     return s0 + (s1 - s0) * frac;
 }
 
@@ -166,7 +170,7 @@ void SpaceEcho::process(const AudioChannels& send, const AudioChannels& output, 
         const float inR = sendR != nullptr ? sendR[j] : 0.0f;
         lineL[static_cast<size_t>(writePos)] = inL + fb * hL;
         lineR[static_cast<size_t>(writePos)] = inR + fb * hR;
-        writePos = (writePos + 1) % length;
+        writePos = writePos + 1 < length ? writePos + 1 : 0;
 
         if (crossfading && progress >= 1.0f)
             crossfading = false;

@@ -5,11 +5,13 @@
 // of one algorithm for a block; their "per_sample" counter is the time per note sample (six operators).
 
 #include "engine/OperatorKernel.h"
+#include "engine/OperatorLanes.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace
 {
@@ -120,8 +122,9 @@ void BM_OperatorPassPair(benchmark::State& state)
     {
         a.output.fill(0);
         b.output.fill(0);
-        kf::renderOperatorPair({algorithm, &a.ops, &a.alg, &a.bus1, &a.bus2, a.output.data(), nullptr},
-                               {algorithm, &b.ops, &b.alg, &b.bus1, &b.bus2, b.output.data(), nullptr});
+        const kf::OperatorPass passes[2] = {{algorithm, &a.ops, &a.alg, &a.bus1, &a.bus2, a.output.data(), nullptr},
+                                            {algorithm, &b.ops, &b.alg, &b.bus1, &b.bus2, b.output.data(), nullptr}};
+        kf::renderOperatorLanes(passes, 2);
         benchmark::DoNotOptimize(a.output.data());
         benchmark::DoNotOptimize(b.output.data());
         benchmark::ClobberMemory();
@@ -130,5 +133,73 @@ void BM_OperatorPassPair(benchmark::State& state)
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_OperatorPassPair)->Arg(1)->Arg(5)->Arg(32)->ArgName("algorithm");
+
+// Many notes' passes of one algorithm run together (renderOperatorLanes), as the pool runs the
+// notes due for an engine block: their feedback chains run in vector lanes. "per_sample" is the
+// time per note sample.
+void BM_OperatorPassLanes(benchmark::State& state)
+{
+    kf::buildFmTables();
+    const int notes = static_cast<int>(state.range(0));
+    const int algorithm = static_cast<int>(state.range(1)) - 1;
+    struct Note
+    {
+        std::array<kf::OpState, 6> ops;
+        kf::AlgFeedback alg{kf::feedbackShiftFor(5), 0, 0};
+        kf::FmBlock bus1{}, bus2{}, output{};
+    };
+    std::vector<Note> all(static_cast<size_t>(notes));
+    std::vector<kf::OperatorPass> passes;
+    for (int n = 0; n < notes; ++n)
+    {
+        Note& note = all[static_cast<size_t>(n)];
+        for (int c = 0; c < 6; ++c)
+            note.ops[static_cast<size_t>(c)] = makeOp(c, 0, 0, 153791 + 20000 * c + 3000 * n);
+        passes.push_back({algorithm, &note.ops, &note.alg, &note.bus1, &note.bus2, note.output.data(), nullptr});
+    }
+    for (auto _ : state)
+    {
+        for (Note& note : all)
+            note.output.fill(0);
+        kf::renderOperatorLanes(passes.data(), notes);
+        benchmark::DoNotOptimize(all.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["per_sample"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * notes * kf::kFmBlockSize,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_OperatorPassLanes)
+    ->ArgsProduct({{4, 8, 16}, {1, 5, 32}})
+    ->ArgNames({"notes", "algorithm"});
+
+// The feedback sine kernel of many notes, one per lane. "per_sample" is the time of one operator
+// sample (compare BM_FeedbackSine).
+void BM_FeedbackSineLanes(benchmark::State& state)
+{
+    kf::buildFmTables();
+    const int notes = static_cast<int>(state.range(0));
+    std::vector<kf::OpState> ops;
+    std::vector<kf::AlgFeedback> algs(static_cast<size_t>(notes), kf::AlgFeedback{2, 0, 0});
+    std::vector<kf::FmBlock> dests(static_cast<size_t>(notes));
+    std::vector<kf::FeedbackLane> lanes;
+    for (int n = 0; n < notes; ++n)
+        ops.push_back(makeOp(0, 0, 0, 153791 + 3000 * n));
+    for (int n = 0; n < notes; ++n)
+        lanes.push_back({&ops[static_cast<size_t>(n)], &algs[static_cast<size_t>(n)],
+                         dests[static_cast<size_t>(n)].data(), true});
+    for (auto _ : state)
+    {
+        kf::runFeedbackSineLanes(lanes.data(), notes);
+        for (kf::OpState& op : ops)
+            op.phase = static_cast<int32_t>(static_cast<uint32_t>(op.phase) + 64u * static_cast<uint32_t>(op.freq));
+        benchmark::DoNotOptimize(dests.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["per_sample"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * notes * kf::kFmBlockSize,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FeedbackSineLanes)->Arg(2)->Arg(4)->Arg(8)->Arg(16)->ArgName("notes");
 
 } // namespace

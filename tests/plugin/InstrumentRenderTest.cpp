@@ -154,37 +154,52 @@ TEST(InstrumentRender, AllocationCounterSeesAllocations)
 
 TEST(InstrumentRender, AudioThreadDoesNotAllocate)
 {
-    kf::KorvaFmProcessor p;
-    p.applyValues({{"type", 4.0f}, {"split", 100.0f}, {"hold_move", 2.0f}, {"space", 100.0f},
-                   {"lfo_vibrato", 50.0f}, {"lfo_timbre", 50.0f}});
-    p.prepareToPlay(48000.0, 512);
-    juce::AudioBuffer<float> buf(2, 512);
-    juce::MidiBuffer midi;
-    midi.ensureSize(4096);
-    // Warm-up block.
-    p.processBlock(buf, midi);
-
-    kf::test::AllocationScope scope;
-    for (int block = 0; block < 200; ++block)
+    // The worst case (96 moving panners, the echo, both LFO targets) and a chord whose feedback
+    // chains run in vector lanes.
+    const std::map<juce::String, float> sounds[] = {{{"type", 4.0f},
+                                                     {"split", 100.0f},
+                                                     {"hold_move", 2.0f},
+                                                     {"space", 100.0f},
+                                                     {"lfo_vibrato", 50.0f},
+                                                     {"lfo_timbre", 50.0f}},
+                                                    {{"type", 0.0f}}};
+    for (const auto& values : sounds)
     {
-        midi.clear();
-        // Note starts (24 per 8 blocks: steals and slot reuse), releases, pedal and wheel.
-        if (block % 8 == 0)
-            for (int k = 0; k < 24; ++k)
-                midi.addEvent(juce::MidiMessage::noteOn(1, 36 + k, juce::uint8(100)), k * 20);
-        if (block % 8 == 4)
-            for (int k = 0; k < 24; ++k)
-                midi.addEvent(juce::MidiMessage::noteOff(1, 36 + k), k * 20);
-        if (block % 16 == 2)
-            midi.addEvent(juce::MidiMessage::controllerEvent(1, 64, 127), 3);
-        if (block % 16 == 10)
-            midi.addEvent(juce::MidiMessage::controllerEvent(1, 64, 0), 3);
-        midi.addEvent(juce::MidiMessage::pitchWheel(1, (block * 97) % 16384), 300);
-        // Block sizes up to the prepared maximum.
-        buf.setSize(2, block % 3 == 0 ? 512 : 333, false, false, true);
+        kf::KorvaFmProcessor p;
+        p.applyValues(values);
+        p.prepareToPlay(48000.0, 512);
+        juce::AudioBuffer<float> buf(2, 512);
+        juce::MidiBuffer midi;
+        midi.ensureSize(4096);
+        // Warm-up block.
         p.processBlock(buf, midi);
+
+        kf::test::AllocationScope scope;
+        for (int block = 0; block < 200; ++block)
+        {
+            midi.clear();
+            // Note starts (24 per 8 blocks: steals and slot reuse), releases, pedal and wheel.
+            if (block % 8 == 0)
+                for (int k = 0; k < 24; ++k)
+                    midi.addEvent(juce::MidiMessage::noteOn(1, 36 + k, juce::uint8(100)), k * 20);
+            if (block % 8 == 4)
+                for (int k = 0; k < 24; ++k)
+                    midi.addEvent(juce::MidiMessage::noteOff(1, 36 + k), k * 20);
+            if (block % 16 == 2)
+                midi.addEvent(juce::MidiMessage::controllerEvent(1, 64, 127), 3);
+            if (block % 16 == 10)
+                midi.addEvent(juce::MidiMessage::controllerEvent(1, 64, 0), 3);
+            midi.addEvent(juce::MidiMessage::pitchWheel(1, (block * 97) % 16384), 300);
+            // Block sizes up to the prepared maximum.
+            buf.setSize(2, block % 3 == 0 ? 512 : 333, false, false, true);
+            p.processBlock(buf, midi);
+        }
+        EXPECT_EQ(scope.count(), 0u) << "type " << values.at("type");
+        if (values.at("type") == 0.0f)
+        {
+            EXPECT_GT(p.getSynth().getEngineBlockCounts().inLanes, 0); // the lanes did run
+        }
     }
-    EXPECT_EQ(scope.count(), 0u);
 }
 
 } // namespace
