@@ -215,7 +215,11 @@ TEST_F(UiSettings, ASettingsFileTruncatedAtEveryByte)
             EXPECT_NE(std::find(steps.begin(), steps.end(), scale), steps.end()) << piece;
             juce::MemoryBlock after;
             settings().loadFileAsData(after); // false for an empty file
-            EXPECT_EQ(after, juce::MemoryBlock(piece.data(), piece.size())) << "reading changed the file";
+            // (Compared as text: the framework's comparison of two empty blocks hands memcmp null.)
+            const std::string afterText =
+                after.getSize() > 0 ? std::string(static_cast<const char*>(after.getData()), after.getSize())
+                                    : std::string();
+            EXPECT_EQ(afterText, piece) << "reading changed the file";
         }
 }
 
