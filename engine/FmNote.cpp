@@ -15,17 +15,23 @@ namespace
 using Op = VoiceParams::OpByte;
 
 // Bytes of a record as the engine reads them: signed 8-bit values.
-int byteAt(const VoiceParams& v, int column, int offset) { return v.op(column, offset); }
+int byteAt(const VoiceParams& v, int column, int offset)
+{
+    return v.op(column, offset);
+}
 
-constexpr int32_t kDetuneStep = 12606;             // ratio mode: log-frequency per detune step
-constexpr int32_t kFixedDetuneStep = 13457;        // fixed mode, detune above 7 only
-constexpr int32_t kFixedDecade = 55732700;         // log2(10) x 2^24: 1, 10, 100, 1000 Hz
-constexpr int32_t kFixedFineStep = 557327;         // log2(10) / 100 x 2^24
-constexpr double kFineScale = 24204406.323123;     // 2^24 / ln 2
-constexpr int32_t kMinLevel = -0x0A000000;         // limits of an operator's log-level
+constexpr int32_t kDetuneStep = 12606;         // ratio mode: log-frequency per detune step
+constexpr int32_t kFixedDetuneStep = 13457;    // fixed mode, detune above 7 only
+constexpr int32_t kFixedDecade = 55732700;     // log2(10) x 2^24: 1, 10, 100, 1000 Hz
+constexpr int32_t kFixedFineStep = 557327;     // log2(10) / 100 x 2^24
+constexpr double kFineScale = 24204406.323123; // 2^24 / ln 2
+constexpr int32_t kMinLevel = -0x0A000000;     // limits of an operator's log-level
 constexpr int32_t kMaxLevel = 0x14FFFFFF;
 
-int32_t clampLevel(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, kMinLevel, kMaxLevel)); }
+int32_t clampLevel(int64_t v)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(v, kMinLevel, kMaxLevel));
+}
 
 } // namespace
 
@@ -58,10 +64,10 @@ int32_t FmNote::keyboardLevelScaling(const VoiceParams& v, int column, int key)
 
 int32_t FmNote::operatorOutputLevel(const VoiceParams& v, int column, int key, int velocity)
 {
-    const int64_t s = std::min<int64_t>(
-        static_cast<int64_t>(outputLevelScale(byteAt(v, column, Op::opOutputLevel))) +
-            keyboardLevelScaling(v, column, key),
-        127);
+    const int64_t s =
+        std::min<int64_t>(static_cast<int64_t>(outputLevelScale(byteAt(v, column, Op::opOutputLevel))) +
+                              keyboardLevelScaling(v, column, key),
+                          127);
     const int sens = std::clamp<int>(byteAt(v, column, Op::opVelocitySens), 0, 7);
     const int32_t velocityTerm = (sens * (velocityFactor(velocity) - 239) * 2 + 14) & ~15;
     const int64_t level = s * 32 + velocityTerm;
@@ -104,7 +110,8 @@ void FmNote::start(const VoiceParams& v, const NoteStart& in)
             levels[static_cast<size_t>(s)] = byteAt(v, c, Op::opLevel1 + s);
         }
         outLevel[i] = operatorOutputLevel(v, c, key, in.velocity);
-        opEnv[i].keyOn(rates, levels, outLevel[i], keyRateScaling(key, byteAt(v, c, Op::opRateScaling)), rateMul);
+        opEnv[i].keyOn(rates, levels, outLevel[i], keyRateScaling(key, byteAt(v, c, Op::opRateScaling)),
+                       rateMul);
         pitch[i] = operatorBasePitch(v, c, key) + in.pitchOffset[i];
         if (byteAt(v, c, Op::opOscMode) == 0)
             pitch[i] += in.keyPitchOffset;
@@ -125,6 +132,7 @@ void FmNote::start(const VoiceParams& v, const NoteStart& in)
     algFb.shift = feedbackShiftFor(v[VoiceParams::feedback]);
     vibrato = 0;
     timbre = 0;
+    brightness = 0;
 }
 
 void FmNote::keyOff()
@@ -159,6 +167,10 @@ void FmNote::stepBlock(int32_t pitchWord)
         if (!carrier[i])
             level += timbre;
         o.gain1 = exp2Lookup(clampLevel(level) - kLogLevelUnity);
+        // Brightness raises a modulator that sounds; one that has fallen silent stays silent (a
+        // gain on nothing), so a pressed note costs no more than an unpressed one once it fades.
+        if (brightness != 0 && !carrier[i] && o.gain1 >= kSilentGain)
+            o.gain1 = exp2Lookup(clampLevel(level + brightness) - kLogLevelUnity);
         const int32_t logFreq = static_cast<int32_t>(
             std::clamp<int64_t>(static_cast<int64_t>(pitch[i]) + pitchMod, INT32_MIN, INT32_MAX));
         // Very high pitches at very low sample rates would not fit a frequency word: saturate.

@@ -22,10 +22,10 @@ struct NoteStart
     // Log-frequency added to the operators that follow the key (a tuning's step away from the
     // key's equal-tempered pitch); fixed-frequency operators ignore the key and so this too.
     int32_t keyPitchOffset = 0;
-    std::array<int32_t, 6> wave{};        // 0..9
-    std::array<int32_t, 6> feedback{};    // operator self-feedback 0..7
-    double lengthScale = 1.0;             // operator envelope time factor
-    int32_t rateRatio = kRateRatioUnity;  // 48000 / sample rate, 16 fraction bits
+    std::array<int32_t, 6> wave{};       // 0..9
+    std::array<int32_t, 6> feedback{};   // operator self-feedback 0..7
+    double lengthScale = 1.0;            // operator envelope time factor
+    int32_t rateRatio = kRateRatioUnity; // 48000 / sample rate, 16 fraction bits
 };
 
 // One note of the engine: six operators through an algorithm, rendered in 64-sample blocks of
@@ -53,6 +53,7 @@ public:
     std::array<int32_t, 6> placeOffset{}; // log-level added to each modulator (PLACE)
     int32_t vibrato = 0;                  // log-frequency added to every operator (LFO)
     int32_t timbre = 0;                   // log-level added to every modulator (LFO)
+    int32_t brightness = 0;               // log-level added to every modulator that is not silent (pressure)
 
     int algorithm() const { return alg; }
     int32_t basePitch(int column) const { return pitch[static_cast<size_t>(column)]; }

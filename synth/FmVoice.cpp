@@ -192,7 +192,8 @@ OperatorPass FmVoice::beginEngineBlock(const SynthSettings& settings, int32_t pi
     const LfoValues lfoValues =
         lfo.step(static_cast<double>(samplesDone + j) / sampleRate, sampleRate, lfoSettings);
     fmNote.vibrato = lfoValues.vibrato + expression.bend;
-    fmNote.timbre = lfoValues.timbre + brightnessStep();
+    fmNote.timbre = lfoValues.timbre;
+    fmNote.brightness = brightnessStep();
 
     // PLACE: a modulator's level follows the note's side of the field.
     for (int c = 0; c < 6; ++c)
@@ -221,7 +222,7 @@ OperatorPass FmVoice::beginEngineBlock(const SynthSettings& settings, int32_t pi
 
 int32_t FmVoice::brightnessStep()
 {
-    // Pressure raises the modulators' level (the timbre offset reaches modulators only), moving a
+    // Pressure raises the sounding modulators' level (FmNote::brightness), moving a
     // fixed part of the way to its target every engine block: smooth whatever the message rate,
     // and the same at every host block size.
     const double target = static_cast<double>(limitTo(expression.brightness, 0.0f, 1.0f)) *
