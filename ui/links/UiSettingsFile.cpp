@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace kf::ui
 {
@@ -74,8 +75,24 @@ std::optional<float> readUiScale(const juce::File& file)
     if (!file.loadFileAsData(bytes) || bytes.getSize() > static_cast<size_t>(maxFileBytes))
         return std::nullopt;
 
-    // Eight-bit text; a byte-order mark left by a text editor is tolerated.
-    auto text = juce::String::createStringFromData(bytes.getData(), static_cast<int>(bytes.getSize())).trim();
+    // A number is plain ASCII; a UTF-8 byte-order mark left by a text editor is tolerated. The
+    // bytes are taken one by one: a file cut inside a mark or a character is no number, and is
+    // never handed to a text decoder that would read past its end.
+    const auto* data = static_cast<const unsigned char*>(bytes.getData());
+    size_t size = bytes.getSize();
+    if (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF)
+    {
+        data += 3;
+        size -= 3;
+    }
+    std::string ascii;
+    for (size_t i = 0; i < size; ++i)
+    {
+        if (data[i] == 0 || data[i] >= 0x80)
+            return std::nullopt;
+        ascii += static_cast<char>(data[i]);
+    }
+    const auto text = juce::String(ascii.c_str()).trim();
     if (!isDecimalNumber(text))
         return std::nullopt;
     const double value = text.getDoubleValue();
