@@ -216,7 +216,6 @@ TEST_F(Vst3Host, StateRoundTripWithTheEditorOpen)
     editor.reset();
 }
 
-
 // Sets one of the instrument's parameters by its name to the value of a text ("ORBIT", "100").
 void setByText(juce::AudioPluginInstance& plugin, const juce::String& name, const juce::String& text)
 {
@@ -368,11 +367,9 @@ TEST_F(Vst3Host, ThirtyTwoInstancesRenderTogetherAsEachAlone)
     {
         auto plugin = start(k);
         ASSERT_NE(plugin, nullptr);
-        InstancePerformance performance(*plugin, k, kBlocks);
-        ASSERT_TRUE(performance.valid());
-        while (!performance.done())
-            performance.renderBlock();
-        alone.push_back(performance.rendered());
+        auto rendered = kf::test::renderAlone(*plugin, k, kBlocks);
+        ASSERT_TRUE(rendered.has_value());
+        alone.push_back(*rendered);
         const float peak = kf::test::peakOf(alone.back());
         EXPECT_TRUE(peak > 0.01f && peak <= 1.0f) << "instance " << k << " peak " << peak;
     }
@@ -460,8 +457,8 @@ int showEditor(double seconds)
 int main(int argc, char** argv)
 {
     const kf::test::IsolatedUserFolders userFolders; // the plug-in scans its user preset folder
-    kf::test::prepareVirtualDisplay();                // the editor's window on a bare virtual display
-    juce::ScopedJuceInitialiser_GUI juceRuntime; // VST3 hosting runs on a message thread
+    kf::test::prepareVirtualDisplay();               // the editor's window on a bare virtual display
+    juce::ScopedJuceInitialiser_GUI juceRuntime;     // VST3 hosting runs on a message thread
     if (argc == 3 && std::strcmp(argv[1], "--show-editor") == 0)
         return showEditor(std::atof(argv[2]));
     ::testing::InitGoogleTest(&argc, argv);

@@ -35,11 +35,9 @@ TEST(ManyInstancesThreads, ThirtyTwoProcessorsRenderTogetherAsEachAlone)
     for (int k = 0; k < kf::test::kManyInstances; ++k)
     {
         auto processor = makeInstance(k);
-        InstancePerformance performance(*processor, k, kBlocks);
-        ASSERT_TRUE(performance.valid());
-        while (!performance.done())
-            performance.renderBlock();
-        alone.push_back(performance.rendered());
+        auto rendered = kf::test::renderAlone(*processor, k, kBlocks);
+        ASSERT_TRUE(rendered.has_value());
+        alone.push_back(*rendered);
         const float peak = kf::test::peakOf(alone.back());
         EXPECT_TRUE(peak > 0.01f && peak <= 1.0f) << "instance " << k << " peak " << peak;
     }

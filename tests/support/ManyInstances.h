@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -123,6 +124,18 @@ private:
     juce::MidiBuffer midi;
     juce::AudioProcessorParameter *tone, *korvaX, *type;
 };
+
+// Instance k's whole performance on a processor that plays nothing else; nothing when the
+// processor lacks a parameter the performance automates.
+inline std::optional<juce::AudioBuffer<float>> renderAlone(juce::AudioProcessor& processor, int k, int blocks)
+{
+    InstancePerformance performance(processor, k, blocks);
+    if (!performance.valid())
+        return std::nullopt;
+    while (!performance.done())
+        performance.renderBlock();
+    return performance.rendered();
+}
 
 inline float peakOf(const juce::AudioBuffer<float>& audio)
 {

@@ -85,7 +85,10 @@ public:
     }
 
 private:
-    uint32_t u16(uint32_t at) const { return at + 2 <= length ? (uint32_t) (bytes[at] << 8 | bytes[at + 1]) : 0; }
+    uint32_t u16(uint32_t at) const
+    {
+        return at + 2 <= length ? (uint32_t)(bytes[at] << 8 | bytes[at + 1]) : 0;
+    }
     uint32_t u32(uint32_t at) const { return at + 4 <= length ? (u16(at) << 16 | u16(at + 2)) : 0; }
 
     const uint8_t* bytes;
@@ -101,54 +104,40 @@ juce::String printableAscii()
     return s;
 }
 
-juce::StringArray japaneseTexts()
+// Every text the editor shows, in one language.
+juce::StringArray textsIn(bool english)
 {
     juce::StringArray texts;
     for (const auto& c : kf::ui::layout::controls())
-        texts.add(kf::ui::helpText(c.key, false));
-    texts.add(kf::ui::defaultHelpText(false));
-    texts.add(kf::ui::motionPrompt(false));
+        texts.add(kf::ui::helpText(c.key, english));
+    texts.add(kf::ui::defaultHelpText(english));
+    texts.add(kf::ui::motionPrompt(english));
     for (int i = 0; i < kf::ui::kNumSettingsTexts; ++i)
-        texts.add(kf::ui::settingsText(static_cast<kf::ui::SettingsText>(i), false));
+        texts.add(kf::ui::settingsText(static_cast<kf::ui::SettingsText>(i), english));
     // The preset bar's own parts and its search: help, prompt and what it says on no match.
-    for (const char* id : {"preset-search", "preset-favourite", "preset-favourites-only", "preset-search-field",
-                           "preset-search-results"})
-        texts.add(kf::ui::helpText(id, false));
-    texts.add(tavemark::PresetBar::searchPrompt(false));
+    for (const char* id : {"preset-search", "preset-favourite", "preset-favourites-only",
+                           "preset-search-field", "preset-search-results"})
+        texts.add(kf::ui::helpText(id, english));
+    texts.add(tavemark::PresetBar::searchPrompt(english));
     for (const bool favourites : {false, true})
         for (const bool words : {false, true})
-            texts.add(tavemark::PresetBar::noMatchText(favourites, words, false));
+            texts.add(tavemark::PresetBar::noMatchText(favourites, words, english));
     for (const auto& id : kf::ui::strip::helpIds())
-        texts.add(kf::ui::strip::helpText(id, false));
-    texts.add(kf::ui::strip::noAudioText(false));
+        texts.add(kf::ui::strip::helpText(id, english));
+    texts.add(kf::ui::strip::noAudioText(english));
     for (int p = 0; p <= static_cast<int>(tavemark::PresetSource::Problem::notDeleted); ++p)
-        texts.add(kf::ui::presetProblemText(static_cast<tavemark::PresetSource::Problem>(p), false));
+        texts.add(kf::ui::presetProblemText(static_cast<tavemark::PresetSource::Problem>(p), english));
     return texts;
+}
+
+juce::StringArray japaneseTexts()
+{
+    return textsIn(false);
 }
 
 juce::StringArray englishTexts()
 {
-    juce::StringArray texts;
-    for (const auto& c : kf::ui::layout::controls())
-        texts.add(kf::ui::helpText(c.key, true));
-    texts.add(kf::ui::defaultHelpText(true));
-    texts.add(kf::ui::motionPrompt(true));
-    for (int i = 0; i < kf::ui::kNumSettingsTexts; ++i)
-        texts.add(kf::ui::settingsText(static_cast<kf::ui::SettingsText>(i), true));
-    // The preset bar's own parts and its search: help, prompt and what it says on no match.
-    for (const char* id : {"preset-search", "preset-favourite", "preset-favourites-only", "preset-search-field",
-                           "preset-search-results"})
-        texts.add(kf::ui::helpText(id, true));
-    texts.add(tavemark::PresetBar::searchPrompt(true));
-    for (const bool favourites : {false, true})
-        for (const bool words : {false, true})
-            texts.add(tavemark::PresetBar::noMatchText(favourites, words, true));
-    for (const auto& id : kf::ui::strip::helpIds())
-        texts.add(kf::ui::strip::helpText(id, true));
-    texts.add(kf::ui::strip::noAudioText(true));
-    for (int p = 0; p <= static_cast<int>(tavemark::PresetSource::Problem::notDeleted); ++p)
-        texts.add(kf::ui::presetProblemText(static_cast<tavemark::PresetSource::Problem>(p), true));
-    return texts;
+    return textsIn(true);
 }
 
 // Characters of the texts missing from a font, as "U+XXXX 'c'" items.
@@ -161,8 +150,8 @@ juce::StringArray missing(theme::Face face, const juce::StringArray& texts)
         return {"no Unicode character map"};
     for (const auto& text : texts)
         for (auto c : text)
-            if (map.glyphFor((uint32_t) c) == 0)
-                result.addIfNotAlreadyThere("U+" + juce::String::toHexString((int) c).toUpperCase() + " '" +
+            if (map.glyphFor((uint32_t)c) == 0)
+                result.addIfNotAlreadyThere("U+" + juce::String::toHexString((int)c).toUpperCase() + " '" +
                                             juce::String::charToString(c) + "'");
     return result;
 }
