@@ -98,6 +98,7 @@ void FmSynth::updateExpressions(int channel)
 
 void FmSynth::controllerMessage(const uint8_t* data, int size)
 {
+    const bool mpeBefore = isMpeActive();
     // The folded copy hears every channel as channel 1.
     if (size >= 1 && size <= 3)
     {
@@ -106,7 +107,7 @@ void FmSynth::controllerMessage(const uint8_t* data, int size)
         omni.handleMessage(folded, size);
     }
     perChannel.handleMessage(data, size);
-    const bool mpeBefore = isMpeActive();
+    // A message that turned a zone on or off moves every note; otherwise its channel's.
     const bool omniMoved = omni.takeChanged();
     const bool channelsMoved = perChannel.takeChanged();
     if (omniMoved || channelsMoved)
