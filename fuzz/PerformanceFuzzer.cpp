@@ -12,6 +12,7 @@
 // every sample must be finite and within ±1.0, and the audio thread must allocate nothing.
 #include "fuzz/FuzzChecks.h"
 #include "plugin/KorvaFmProcessor.h"
+#include "state/PluginState.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <algorithm>
@@ -29,6 +30,7 @@ constexpr int kMaxSamples = 48000;    // a second at 48 kHz: long enough for phr
 constexpr int kTailSamples = 2048;    // played after the last event
 constexpr int kMessageThreadTick = 2048; // the message thread takes program changes this often
 constexpr size_t kMaxEvents = 4000;
+constexpr std::array<double, 3> kRates{44100.0, 48000.0, 96000.0};
 
 // Scales and mappings that read, so the input can reach tunings without spelling them out.
 const std::array<const char*, 4> kTunings{
@@ -81,7 +83,7 @@ struct Event
 
 struct Performance
 {
-    double rate = 48000.0;
+    int rateIndex = 1; // of kRates
     kf::InstrumentSettings settings;
     int firstBlock = kReferenceBlock;
     std::vector<Event> events; // in time order
@@ -92,8 +94,7 @@ Performance decode(const uint8_t* data, size_t size)
 {
     Bytes in{data, size};
     Performance p;
-    const double rates[] = {44100.0, 48000.0, 96000.0};
-    p.rate = rates[in.byte() % 3];
+    p.rateIndex = in.byte() % static_cast<int>(kRates.size());
     p.settings = kf::InstrumentSettings::unpack(static_cast<uint32_t>(in.word()));
     p.firstBlock = 1 + in.word() % kMaxBlock;
     int t = 0;
@@ -184,26 +185,33 @@ void betweenBlocks(kf::KorvaFmProcessor& p, const Performance& perf, size_t& nex
 
 bool cutsBlocks(Kind k) { return k != Kind::Midi && k != Kind::BlockSize; }
 
-// One processor for every input (building one per input would leave a few runs a second), brought
+// One processor per rate for every input (building one per input would leave a few runs a second), brought
 // back before each input to a new instance's state, tuning, controllers and counters, so an input
 // plays the same whatever ran before it.
 struct Instrument
 {
     kf::KorvaFmProcessor processor{juce::File()};
-    juce::MemoryBlock newInstanceState;
+    juce::ValueTree newInstanceState; // read once: parsing it before every play cost a tenth of the time
 
-    Instrument() { processor.getStateInformation(newInstanceState); }
+    Instrument()
+    {
+        juce::MemoryBlock state;
+        processor.getStateInformation(state);
+        newInstanceState = kf::readStateBinary(state.getData(), static_cast<int>(state.getSize()),
+                                               kf::KorvaFmProcessor::kStateType);
+    }
 
     kf::KorvaFmProcessor& startOver(const Performance& perf)
     {
         processor.loadRequestedProgram(); // a request the last input left goes first
-        processor.setStateInformation(newInstanceState.getData(), static_cast<int>(newInstanceState.getSize()));
+        processor.restoreStateTree(newInstanceState.createCopy());
         processor.useEqualTemperament();
         processor.getSynth().restartControllers();
         processor.getSynth().restartPlacementCounters();
         processor.setInstrumentSettings(perf.settings);
-        processor.setPlayConfigDetails(0, 2, perf.rate, kMaxBlock);
-        processor.prepareToPlay(perf.rate, kMaxBlock);
+        const double rate = kRates[static_cast<size_t>(perf.rateIndex)];
+        processor.setPlayConfigDetails(0, 2, rate, kMaxBlock);
+        processor.prepareToPlay(rate, kMaxBlock);
         return processor;
     }
 };
@@ -269,8 +277,11 @@ std::vector<float> play(Instrument& instrument, const Performance& perf, int fix
 
 void kf::fuzz::checkPerformance(const uint8_t* data, size_t size)
 {
-    static Instrument instrument;
+    // One instrument per sample rate: a change of rate makes an instrument lay out its echo lines
+    // and panner tables anew, which took a tenth of the time when inputs of every rate shared one.
+    static std::array<Instrument, kRates.size()> instruments;
     const Performance perf = decode(data, size);
+    Instrument& instrument = instruments[static_cast<size_t>(perf.rateIndex)];
     const auto chosen = play(instrument, perf, 0);
     const auto fixed = play(instrument, perf, kReferenceBlock);
     for (size_t i = 0; i < chosen.size(); ++i)

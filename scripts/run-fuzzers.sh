@@ -110,8 +110,16 @@ run_one() {
         touch "$build/$f.started"
         local dirs=("$corpus/$f" "$seeds/$f")
         [ -d "$root/tests/fuzz/inputs/$f" ] && dirs+=("$root/tests/fuzz/inputs/$f")
+        local extra=()
+        (( workers <= 1 )) || extra+=(-fork="$workers")
+        # The performance fuzzer's audio thread must allocate nothing at all, which it checks on
+        # every block; what its state restores and tuning loads allocate on the message thread
+        # is checked for leaks by the state and tuning fuzzers. Many of its inputs end with more
+        # blocks allocated than freed (a tuning or state kept for the next input), and libFuzzer
+        # runs each of those a second time to look for a leak: a third of its time.
+        [ "$f" != fuzz_performance ] || extra+=(-detect_leaks=0)
         if ! "$build/fuzz/$f" "${dirs[@]}" -max_total_time="$seconds" -runs="$runs" -max_len=8192 -timeout=10 \
-            -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/$f-" > "$log" 2>&1; then
+            -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/$f-" "${extra[@]}" > "$log" 2>&1; then
             tail -n 40 "$log"
             # The input itself goes to the log as well (base64): a run on a machine that is gone
             # afterwards (CI) leaves nothing else behind.
@@ -126,13 +134,22 @@ run_one() {
         # the coverage of its last status line.
         local done_line rate coverage
         done_line=$(grep -E '^Done [0-9]+ runs' "$log" | tail -n 1)
-        rate=$(grep -oE 'exec/s: [0-9]+' "$log" | tail -n 1)
+        if (( workers > 1 )); then
+            # Fork mode sums its workers on status lines ("#N: cov: ... time: Ss job: J").
+            local last
+            last=$(grep -E '^#[0-9]+: cov:' "$log" | tail -n 1)
+            done_line="Done $(sed -E 's/^#([0-9]+):.*/\1/' <<< "$last") runs in $(sed -E 's/.* time: ([0-9]+)s.*/\1/' <<< "$last") second(s) on $workers workers"
+        fi
+        rate=$(grep -oE 'exec/s:? [0-9]+' "$log" | tail -n 1 | sed -E 's/exec.s:? /exec\/s: /')
         coverage=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -n 1)
         echo "   ${done_line:-no summary (see $log)}, ${rate:-exec/s: ?}, ${coverage:-cov: ?}," \
              "corpus $(ls "$corpus/$f" | wc -l) inputs"
     } > "$report" 2>&1
 }
 
+# KORVA_FUZZ_WORKERS=N runs each fuzzer in libFuzzer's fork mode on N cores (its runs are the sum
+# over the workers), for the long runs of the slow fuzzers.
+workers=${KORVA_FUZZ_WORKERS:-1}
 # KORVA_FUZZ_PARALLEL=N runs up to N fuzzers at once (each takes one core); the reports still come
 # in the order of the list.
 parallel=${KORVA_FUZZ_PARALLEL:-1}
