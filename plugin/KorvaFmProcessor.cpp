@@ -136,8 +136,9 @@ void KorvaFmProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Midi
     const auto playEvent = [&](const juce::uint8* data, int size) { synth.handleMidiEvent(data, size); };
     liveMidi.drain(playEvent);
     splitBlockAtEvents(
-        midi, numSamples, [&](int start, int count) { synth.renderRange(out, start, count, send); },
+        midi, numSamples, [&](int start, int count) { synth.playRange(out, start, count, send); },
         playEvent);
+    synth.finishRanges();
     // Only the number crosses to the message thread, which loads the preset.
     const int program = synth.takeProgramRequest();
     if (program >= 0 && instrument.programChange)

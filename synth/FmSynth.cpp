@@ -27,6 +27,7 @@ FmSynth::FmSynth() : typeVoices(std::make_unique<TypeVoices>(makeTypeVoices()))
 void FmSynth::prepare(double sr)
 {
     sampleRate = sr > 0.0 ? sr : 48000.0;
+    waiting.count = 0;
     shadowTable.prepare(sampleRate);
     for (auto& v : voices)
         v->prepare(sampleRate);
@@ -34,6 +35,7 @@ void FmSynth::prepare(double sr)
 
 void FmSynth::resetVoices()
 {
+    waiting.count = 0; // nothing rendered ahead is left to mix
     for (auto& v : voices)
         v->reset();
     noteStarts = 0;
@@ -144,6 +146,8 @@ void FmSynth::handleMidiEvent(const uint8_t* data, int size)
 {
     if (data == nullptr || size < 1)
         return;
+    if (waiting.count > 0 && !movesOnlyExpression(data, size))
+        mixWaiting();
     const int status = data[0] & 0xF0;
     const int channel = data[0] & 0x0F;
     const int d1 = size > 1 ? (data[1] & 0x7F) : 0;
@@ -212,6 +216,7 @@ void FmSynth::releaseAll()
 
 void FmSynth::noteOff(int key, int channel)
 {
+    mixWaiting(); // the voices' mix up to here has not seen the release
     if (isMpeActive())
     {
         // In MPE a note-off releases only its own channel's note.
@@ -227,6 +232,7 @@ void FmSynth::noteOff(int key, int channel)
 
 void FmSynth::noteOn(int key, int velocity, int channel)
 {
+    mixWaiting(); // stealing and the new voice's slot go by the voices as mixed up to here
     key = std::clamp(key, 0, 127);
     velocity = std::clamp(velocity, 0, 127);
     channel = std::clamp(channel, 0, MidiControllerState::kNumChannels - 1);
@@ -300,7 +306,7 @@ void FmSynth::noteOn(int key, int velocity, int channel)
     slot->setExpression(expressionFor(*slot));
 }
 
-void FmSynth::renderAhead(int count, int32_t pitchWord)
+void FmSynth::renderAhead(int from, int count, int32_t pitchWord)
 {
     // Every voice that renders ahead renders the blocks it will start within the next `count`
     // samples, in time order across the voices: a window of one block at a time, in which each
@@ -314,7 +320,7 @@ void FmSynth::renderAhead(int count, int32_t pitchWord)
     for (int s = 0; s < kNumSlots; ++s)
     {
         const FmVoice& v = *voices[static_cast<size_t>(s)];
-        nextStart[s] = v.samplesToNextBlock();
+        nextStart[s] = v.samplesToNextBlock() - from;
         rendering[s] = v.rendersAhead();
         if (v.isActive() && v.isFading())
             engineBlockCounts.fadingBlocks += (count + FmVoice::kBlock - 1) / FmVoice::kBlock;
@@ -357,25 +363,70 @@ void FmSynth::renderAhead(int count, int32_t pitchWord)
 
 void FmSynth::renderRange(const AudioChannels& output, int start, int count, const AudioChannels& send)
 {
+    playRange(output, start, count, send);
+    mixWaiting();
+}
+
+void FmSynth::playRange(const AudioChannels& output, int start, int count, const AudioChannels& send)
+{
     if (count <= 0 || output.numChannels == 0)
         return;
-    const bool useSend = settings.spatialOn && send.numChannels >= 2;
+    if (waiting.count > 0 && (output.channels != waiting.output.channels || send.channels != waiting.send.channels ||
+                              start != waiting.start + waiting.count))
+        mixWaiting();
     const int32_t pitchWord = enginePitchWord();
-
-    // In chunks that the voices' block queues can hold. Within a chunk every output sample
-    // still receives the voices in slot order.
-    for (int first = 0; first < count; first += kChunk)
+    // In chunks that the voices' block queues can hold.
+    for (int first = 0; first < count;)
     {
-        const int n = std::min(kChunk, count - first);
-        const int at = start + first;
-        const FmVoice::Destinations to{
-            output.channels[0] + at, output.numChannels > 1 ? output.channels[1] + at : nullptr,
-            useSend ? send.channels[0] + at : nullptr, useSend ? send.channels[1] + at : nullptr};
-        renderAhead(n, pitchWord);
-        for (auto& slot : voices)
-            slot->mix(n, to, settings, phases, pitchWord, sampleRate);
+        if (waiting.count == kChunk)
+            mixWaiting();
+        if (waiting.count == 0)
+        {
+            waiting.output = output;
+            waiting.send = send;
+            waiting.start = start + first;
+        }
+        const int n = std::min(kChunk - waiting.count, count - first);
+        renderAhead(waiting.count, n, pitchWord);
+        waiting.count += n;
+        first += n;
     }
+    waiting.pitchWord = pitchWord;
     phraseClock += count;
+    for (const auto& slot : voices)
+        if (slot->isActive() && slot->isFading())
+        {
+            mixWaiting();
+            break;
+        }
+}
+
+void FmSynth::mixWaiting()
+{
+    if (waiting.count == 0)
+        return;
+    const AudioChannels& output = waiting.output;
+    const AudioChannels& send = waiting.send;
+    const bool useSend = settings.spatialOn && send.numChannels >= 2;
+    const int at = waiting.start;
+    // Every output sample receives the voices in slot order.
+    const FmVoice::Destinations to{
+        output.channels[0] + at, output.numChannels > 1 ? output.channels[1] + at : nullptr,
+        useSend ? send.channels[0] + at : nullptr, useSend ? send.channels[1] + at : nullptr};
+    const int n = waiting.count;
+    waiting.count = 0;
+    for (auto& slot : voices)
+        slot->mix(n, to, settings, phases, waiting.pitchWord, sampleRate);
+}
+
+bool FmSynth::movesOnlyExpression(const uint8_t* data, int size)
+{
+    const int status = data[0] & 0xF0;
+    if (status == 0xE0 || status == 0xD0 || status == 0xA0)
+        return true;
+    // The wheel and the slide; every other controller may release notes, reset them or change
+    // the zones.
+    return status == 0xB0 && size >= 2 && ((data[1] & 0x7F) == 1 || (data[1] & 0x7F) == 74);
 }
 
 } // namespace kf

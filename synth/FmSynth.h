@@ -72,6 +72,15 @@ public:
 
     // Renders `count` samples from `start` into the output and the send.
     void renderRange(const AudioChannels& output, int start, int count, const AudioChannels& send);
+    // The ranges of one host block, between its events, with the same samples as renderRange.
+    // The voices render their blocks ahead at once, but adding those into the output may wait for
+    // the next range: through events that move nothing but the notes' expression (which a voice
+    // reads only as it starts an engine block), while no voice is fading (a fading voice renders as
+    // it is mixed), and for at most kChunk samples. So a stream of per-note bends and pressure
+    // does not cut every voice's mix into short pieces. The output holds every range only after
+    // finishRanges().
+    void playRange(const AudioChannels& output, int start, int count, const AudioChannels& send);
+    void finishRanges() { mixWaiting(); }
 
     double getSampleRate() const { return sampleRate; }
     int getPitchBend() const { return pitchBend; }
@@ -117,7 +126,22 @@ private:
     // The two phases of renderRange over at most kChunk samples: the voices' blocks rendered
     // ahead in time order (renderAhead), then each voice mixed in slot order.
     static constexpr int kChunk = (FmVoice::kQueuedBlocks - 1) * FmVoice::kBlock;
-    void renderAhead(int count, int32_t pitchWord);
+    // Renders ahead the blocks starting within `count` samples from `from` samples past the mix's
+    // position.
+    void renderAhead(int from, int count, int32_t pitchWord);
+    // The samples rendered ahead and not yet mixed (playRange): where they go, and the pitch word
+    // of the last range for the voices that render as they are mixed.
+    struct Waiting
+    {
+        AudioChannels output;
+        AudioChannels send;
+        int start = 0;
+        int count = 0;
+        int32_t pitchWord = 8192;
+    };
+    Waiting waiting;
+    void mixWaiting();
+    static bool movesOnlyExpression(const uint8_t* data, int size);
     EngineBlockCounts engineBlockCounts;
 
     PannerShadowTable shadowTable; // shared by all voices' panners (so declared first), built in prepare

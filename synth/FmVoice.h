@@ -103,8 +103,9 @@ public:
     // each 32-sample boundary until the one where it ends (endsAtBlockBoundary), which is known
     // only when that boundary comes; a fading voice renders as it is mixed.
     bool rendersAhead() const { return active && !fading; }
-    // Samples until the next block boundary, as the mix of the next range will meet it.
-    int samplesToNextBlock() const { return kBlock - readPos; }
+    // Samples from the mix's position to the start of the next block the voice will render: the
+    // rest of the front block and the blocks queued behind it.
+    int samplesToNextBlock() const { return kBlock - readPos + kBlock * (queueCount - (readPos < kBlock ? 1 : 0)); }
     // The end of a released note: four quiet engine blocks seen at a block boundary.
     bool endsAtBlockBoundary() const { return released && quietBlocks >= kQuietBlocksToEnd; }
 
