@@ -375,6 +375,9 @@ void FmSynth::playRange(const AudioChannels& output, int start, int count, const
                               start != waiting.start + waiting.count))
         mixWaiting();
     const int32_t pitchWord = enginePitchWord();
+    // The word of this range, for a voice that renders as it is mixed: such a voice (a fading
+    // one) never lets the mix wait past the range, so whatever waits is of this range then.
+    waiting.pitchWord = pitchWord;
     // In chunks that the voices' block queues can hold.
     for (int first = 0; first < count;)
     {
@@ -391,7 +394,6 @@ void FmSynth::playRange(const AudioChannels& output, int start, int count, const
         waiting.count += n;
         first += n;
     }
-    waiting.pitchWord = pitchWord;
     phraseClock += count;
     for (const auto& slot : voices)
         if (slot->isActive() && slot->isFading())
