@@ -136,11 +136,15 @@ run_one() {
         done_line=$(grep -E '^Done [0-9]+ runs' "$log" | tail -n 1)
         if (( workers > 1 )); then
             # Fork mode sums its workers on status lines ("#N: cov: ... time: Ss job: J").
-            local last
+            # Its exec/s there is the last job's; the rate over the whole run is worked out here.
+            local last total secs
             last=$(grep -E '^#[0-9]+: cov:' "$log" | tail -n 1)
-            done_line="Done $(sed -E 's/^#([0-9]+):.*/\1/' <<< "$last") runs in $(sed -E 's/.* time: ([0-9]+)s.*/\1/' <<< "$last") second(s) on $workers workers"
+            total=$(sed -E 's/^#([0-9]+):.*/\1/' <<< "$last")
+            secs=$(sed -E 's/.* time: ([0-9]+)s.*/\1/' <<< "$last")
+            done_line="Done $total runs in $secs second(s) on $workers workers"
+            rate="exec/s: $(( total / (secs > 0 ? secs : 1) )) over the run"
         fi
-        rate=$(grep -oE 'exec/s:? [0-9]+' "$log" | tail -n 1 | sed -E 's/exec.s:? /exec\/s: /')
+        [ -n "${rate:-}" ] || rate=$(grep -oE 'exec/s: [0-9]+' "$log" | tail -n 1)
         coverage=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -n 1)
         echo "   ${done_line:-no summary (see $log)}, ${rate:-exec/s: ?}, ${coverage:-cov: ?}," \
              "corpus $(ls "$corpus/$f" | wc -l) inputs"
