@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace kf
@@ -343,6 +344,9 @@ void NotePanner::prepare(double sampleRate)
 
     const int n = static_cast<int>(std::ceil(rate * kDelayLineSeconds)) + kDelayLineMargin;
     const bool resized = n != left.n;
+    // A block's reads reach at most n samples behind it, and the first +0 block still filters
+    // the sound before it: after 1 + ceil(n / 32) blocks of +0 the lines hold only +0.
+    quietAfterBlocks = 1 + (n + kBlock - 1) / kBlock;
     for (DelayLine* d : {&left, &right})
     {
         d->resize(n);
@@ -365,6 +369,9 @@ void NotePanner::reset()
     }
     started = false;
     steadyKnown = false;
+    silentBlocks = quietAfterBlocks; // nothing but +0 is left
+    quietFilter = QuietFilter::none;
+    quietDelays = false;
 }
 
 NotePanner::Taps NotePanner::designShadow(float theta, float sampleRate)
@@ -398,6 +405,77 @@ void NotePanner::designFor(float x, Half& taps) const
 {
     const Taps full = designShadow(std::fabs(x) * kHalfPi, static_cast<float>(rate));
     std::copy(full.begin() + kCentre, full.end(), taps.begin());
+}
+
+void NotePanner::steadyDelays(float x, float& leftDelay, float& rightDelay) const
+{
+    const int maxDelay = left.n - 2;
+    const float theta = x * kHalfPi;
+    const double t = (blockSine(theta) + theta) * kItdSeconds * rate;
+    leftDelay = limitDelay(t, maxDelay);
+    rightDelay = limitDelay(-t, maxDelay);
+}
+
+float NotePanner::lastDelay(int ear) const
+{
+    if (!quietDelays)
+        return ear == 0 ? left.delay : right.delay;
+    float l, r;
+    if (quietFromX == prevX)
+        steadyDelays(prevX, l, r);
+    else
+    {
+        float glideLeft[kBlock], glideRight[kBlock];
+        glideDelays(quietFromX, prevX, rate, left.n - 2, glideLeft, glideRight);
+        l = glideLeft[kBlock - 1];
+        r = glideRight[kBlock - 1];
+    }
+    return ear == 0 ? l : r;
+}
+
+float NotePanner::leftDelaySamples() const
+{
+    return lastDelay(0);
+}
+
+float NotePanner::rightDelaySamples() const
+{
+    return lastDelay(1);
+}
+
+void NotePanner::passQuietBlock(float x, float d, float* outLeft, float* outRight)
+{
+    if (!started)
+    {
+        // The first block: its filter is designed when a block first needs it.
+        prevX = x;
+        started = true;
+        quietFilter = QuietFilter::designed;
+    }
+    else if (x != prevX)
+        quietFilter = QuietFilter::fromTable; // a moved source takes the table's filter
+    quietFromX = prevX;
+    quietDelays = true;
+    leftOldIdentity = x < 0.0f;
+    rightOldIdentity = x >= 0.0f;
+    prevX = x;
+    prevD = d;
+    // The lines' samples stay where they are (all +0, as the block would write); only the
+    // circular write index, which the unmoved reads' rounding depends on, moves on.
+    for (DelayLine* line : {&left, &right})
+        line->pos = (line->pos + kBlock) % line->n;
+    std::memset(outLeft, 0, kBlock * sizeof(float));
+    std::memset(outRight, 0, kBlock * sizeof(float));
+}
+
+void NotePanner::settleQuietFilter()
+{
+    Half& taps = prevX >= 0.0f ? leftOld : rightOld;
+    if (quietFilter == QuietFilter::designed)
+        designFor(prevX, taps);
+    else
+        shadowFor(prevX, taps);
+    quietFilter = QuietFilter::none;
 }
 
 KF_FORCE_INLINE void NotePanner::shadowFor(float x, Half& taps) const
@@ -570,6 +648,9 @@ KF_FORCE_INLINE void NotePanner::DelayLine::runStill(const float* v, float d, co
 template <SimdLevel level>
 KF_FORCE_INLINE void NotePanner::processBlock(const float* in, float* outLeft, float* outRight, float x, float d)
 {
+    if (quietFilter != QuietFilter::none)
+        settleQuietFilter();
+    quietDelays = false;
     if (!started)
     {
         prevX = x;
@@ -616,10 +697,7 @@ KF_FORCE_INLINE void NotePanner::processBlock(const float* in, float* outLeft, f
         // has always had (within 1e-5 samples of the formula too).
         if (!steadyKnown || steadyX != x)
         {
-            const float theta = x * kHalfPi;
-            const double t = (blockSine(theta) + theta) * kItdSeconds * rate;
-            steadyLeft = limitDelay(t, maxDelay);
-            steadyRight = limitDelay(-t, maxDelay);
+            steadyDelays(x, steadyLeft, steadyRight);
             steadyX = x;
             steadyKnown = true;
         }
@@ -740,19 +818,43 @@ struct NotePannerKernels
 #endif
 };
 
-void NotePanner::process(const float* in, float* outLeft, float* outRight, float x, float d)
+namespace
+{
+// Whether all kBlock samples are +0 (not -0, which the arithmetic would carry through).
+bool allPlusZero(const float* in)
+{
+    std::uint32_t bits = 0;
+    for (int j = 0; j < kBlock; ++j)
+    {
+        std::uint32_t b;
+        std::memcpy(&b, in + j, sizeof b);
+        bits |= b;
+    }
+    return bits == 0;
+}
+} // namespace
+
+bool NotePanner::process(const float* in, float* outLeft, float* outRight, float x, float d)
 {
     x = limitUnit(x);
     d = limitUnit(d);
+    const bool silent = allPlusZero(in);
+    if (silent && silentBlocks >= quietAfterBlocks && quietAllowed)
+    {
+        passQuietBlock(x, d, outLeft, outRight);
+        return false;
+    }
+    silentBlocks = silent ? std::min(silentBlocks + 1, quietAfterBlocks) : 0;
 #if KF_HAS_AVX2_PATH
     switch (simdLevel())
     {
-    case SimdLevel::avx512: NotePannerKernels::wider(*this, in, outLeft, outRight, x, d); return;
-    case SimdLevel::avx2: NotePannerKernels::wide(*this, in, outLeft, outRight, x, d); return;
+    case SimdLevel::avx512: NotePannerKernels::wider(*this, in, outLeft, outRight, x, d); return true;
+    case SimdLevel::avx2: NotePannerKernels::wide(*this, in, outLeft, outRight, x, d); return true;
     case SimdLevel::baseline: break;
     }
 #endif
     NotePannerKernels::narrow(*this, in, outLeft, outRight, x, d);
+    return true;
 }
 
 } // namespace kf

@@ -48,8 +48,12 @@ public:
     // table must outlive the panner.
     void useShadowTable(const PannerShadowTable* table) { shadowTable = table; }
 
-    // One block: kBlockSize samples of `in` → `outLeft` and `outRight`.
-    void process(const float* in, float* outLeft, float* outRight, float x, float d);
+    // One block: kBlockSize samples of `in` → `outLeft` and `outRight`. Returns false when the
+    // block is silence: every output sample is +0, exactly what the full arithmetic gives once
+    // the input has been +0 for longer than the panner remembers (see quietAfterBlocks). The
+    // caller may then skip whatever it would do with the outputs that adding +0 would not
+    // change.
+    bool process(const float* in, float* outLeft, float* outRight, float x, float d);
 
     // Head-shadow low-pass for the angle theta (radians, 0 = ahead, ±π/2 = to the side):
     // a Hann-windowed sinc whose cutoff falls from 0.499 × fs at theta = 0 to 1500 Hz at
@@ -63,10 +67,14 @@ public:
     static void glideDelays(float fromX, float toX, double sampleRate, int maxDelay, float* left,
                             float* right);
 
+    // Whether a silent block may pass without the arithmetic (on by default). Off, every block
+    // runs in full: tests compare the two.
+    void allowQuietBlocks(bool allowed) { quietAllowed = allowed; }
+
     double sampleRate() const { return rate; }
     // Current interaural delays in samples (those of the last sample of the last block).
-    float leftDelaySamples() const { return left.delay; }
-    float rightDelaySamples() const { return right.delay; }
+    float leftDelaySamples() const;
+    float rightDelaySamples() const;
     // Delay-line length N; delays stay within 1 .. N - 2.
     int delayLineLength() const { return left.n; }
 
@@ -120,6 +128,17 @@ private:
     template <SimdLevel level>
     void processBlock(const float* in, float* outLeft, float* outRight, float x, float d);
 
+    // A block of +0 input while the panner holds only +0: no arithmetic, only the state that
+    // outlives the block moves on (positions, the lines' write indices; the filters and delays
+    // it would have worked out are settled when they are next needed).
+    void passQuietBlock(float x, float d, float* outLeft, float* outRight);
+    // The shadowed ear's old filter, as the blocks passed quietly would have left it.
+    void settleQuietFilter();
+    // The delays of an unmoved source at x, in the arithmetic the unmoved blocks use.
+    void steadyDelays(float x, float& leftDelay, float& rightDelay) const;
+    // The delays of the last block's last sample (ear 0 left, 1 right).
+    float lastDelay(int ear) const;
+
     // The shadow filter for a source at position x (the far ear's; |x| sets the angle): from
     // the table when there is one (a moving source's new filter each block), or designed (the
     // filter a note starts with, so a note that never moves is filtered as it always was).
@@ -136,6 +155,25 @@ private:
     // between resets).
     bool steadyKnown = false;
     float steadyX = 0.0f, steadyLeft = 1.0f, steadyRight = 1.0f;
+
+    // Silence. A block of +0 input leaves +0 in the lines once the filter history has moved
+    // past the last sound: after quietAfterBlocks such blocks every sample the panner holds is
+    // +0, and from then on a +0 block gives +0 out (every product has a +0 factor, and a sum of
+    // zeros with one +0 among them is +0). silentBlocks counts the +0 blocks, up to that.
+    int silentBlocks = 0;
+    int quietAfterBlocks = 1;
+    bool quietAllowed = true;
+    // What the blocks passed quietly left undone: the old filter of the shadowed ear (designed
+    // for the first block, or from the table after a move), and the delays of the last block.
+    enum class QuietFilter
+    {
+        none,
+        designed,
+        fromTable,
+    };
+    QuietFilter quietFilter = QuietFilter::none;
+    bool quietDelays = false; // the last block passed quietly: its delays are worked out on demand
+    float quietFromX = 0.0f;  // that block's glide
 
     // Only the shadowed ear's taps are ever read: an identity filter is known by its flag.
     Half leftOld{}, rightOld{}, leftNew{}, rightNew{};

@@ -345,6 +345,7 @@ void FmVoice::placeBlock(const SynthSettings& settings, const MotionPhases& phas
 {
     auto& left = out.left;
     auto& right = out.right;
+    out.silent = false;
     base = basePlace(settings, offset);
     if (!settings.spatialOn)
     {
@@ -367,12 +368,16 @@ void FmVoice::placeBlock(const SynthSettings& settings, const MotionPhases& phas
                 prevX = place.x;
                 placeStarted = true;
             }
-            panner.process(mono.data(), left.data(), right.data(), place.x, distance);
-            const GlideGains g = glide(prevX, place.x);
-            for (size_t j = 0; j < kBlock; ++j)
+            // A silent block stays +0 under the level glide's positive gains.
+            out.silent = !panner.process(mono.data(), left.data(), right.data(), place.x, distance);
+            if (!out.silent)
             {
-                left[j] *= g.left[j];
-                right[j] *= g.right[j];
+                const GlideGains g = glide(prevX, place.x);
+                for (size_t j = 0; j < kBlock; ++j)
+                {
+                    left[j] *= g.left[j];
+                    right[j] *= g.right[j];
+                }
             }
             prevX = place.x;
         }
@@ -380,22 +385,28 @@ void FmVoice::placeBlock(const SynthSettings& settings, const MotionPhases& phas
         {
             left.fill(0.0f);
             right.fill(0.0f);
+            bool sounding = false;
             for (int n = 0; n < carrierCount; ++n)
             {
                 const auto sn = static_cast<size_t>(n);
                 const float cx = splitCarrierX(place.x, n, carrierCount, settings.split);
                 if (!placeStarted)
                     carrierPrevX[sn] = cx;
-                carrierPanner[sn].process(carrierMono[sn].data(), tmpLeft.data(), tmpRight.data(), cx,
-                                          distance);
-                const GlideGains g = glide(carrierPrevX[sn], cx);
-                for (size_t j = 0; j < kBlock; ++j)
+                // A silent carrier would add +0 to every sample: nothing.
+                if (carrierPanner[sn].process(carrierMono[sn].data(), tmpLeft.data(), tmpRight.data(), cx,
+                                              distance))
                 {
-                    left[j] += g.left[j] * tmpLeft[j];
-                    right[j] += g.right[j] * tmpRight[j];
+                    sounding = true;
+                    const GlideGains g = glide(carrierPrevX[sn], cx);
+                    for (size_t j = 0; j < kBlock; ++j)
+                    {
+                        left[j] += g.left[j] * tmpLeft[j];
+                        right[j] += g.right[j] * tmpRight[j];
+                    }
                 }
                 carrierPrevX[sn] = cx;
             }
+            out.silent = !sounding;
             placeStarted = true;
         }
     }
@@ -465,7 +476,7 @@ void FmVoice::mix(int count, const Destinations& to, const SynthSettings& settin
             // A fade that ended at sample j used j + 1 samples of the run.
             readPos += j < run ? j + 1 : run;
         }
-        else
+        else if (!frontBlock().silent)
         {
             for (int j = 0; j < run; ++j)
                 to.out0[i + j] += l[j];
@@ -478,6 +489,12 @@ void FmVoice::mix(int count, const Destinations& to, const SynthSettings& settin
                     to.send0[i + j] += l[j];
                     to.send1[i + j] += r[j];
                 }
+            readPos += run;
+        }
+        else
+        {
+            // Adding +0 would change no sample: a sum that starts at +0 (as the buffers the pool
+            // mixes into do) never becomes -0, the one value it would turn.
             readPos += run;
         }
         if (readPos >= kBlock)

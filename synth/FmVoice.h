@@ -151,6 +151,7 @@ private:
     struct StereoBlock
     {
         std::array<float, kBlock> left{}, right{};
+        bool silent = false; // every sample is +0: mixing it changes nothing
     };
 
     // The slot is free again.

@@ -685,6 +685,74 @@ TEST(NotePanner, ResetStartsLikeANewPanner)
     }
 }
 
+// Silence passes without the arithmetic once the panner holds nothing but +0: the same bits
+// out, +0 everywhere, and the same panner afterwards, whatever the source did meanwhile (held,
+// moved, crossed the centre, started silent) and at the rates whose lines outlast several blocks.
+TEST(NotePanner, SilencePassesQuietlyWithTheBitsOfTheFullArithmetic)
+{
+    struct Case
+    {
+        const char* name;
+        double rate;
+        // Per block: whether the input sounds, and the position.
+        bool (*sounds)(int block);
+        float (*xAt)(int block);
+    };
+    const Case cases[] = {
+        {"sound, silence held, sound", 48000.0, [](int b) { return b < 6 || b >= 30; }, [](int) { return 0.37f; }},
+        {"moving through silence", 48000.0, [](int b) { return b < 4 || b >= 40; },
+         [](int b) { return 0.9f * std::sin(0.21f * static_cast<float>(b)); }},
+        {"silence across the centre, then still", 44100.0, [](int b) { return b < 3 || b >= 25; },
+         [](int b) { return b < 12 ? -0.6f + 0.1f * static_cast<float>(b) : -0.25f; }},
+        {"a note that starts silent", 96000.0, [](int b) { return b >= 9; },
+         [](int b) { return b < 5 ? -0.4f : 0.8f; }},
+        {"sounds now and then", 1000.0, [](int b) { return b % 7 == 0; },
+         [](int b) { return b % 3 == 0 ? 0.5f : -1.0f; }},
+        {"long lines", 768000.0, [](int b) { return b < 2 || b >= 120; },
+         [](int b) { return b < 60 ? 1.0f : 0.2f; }},
+    };
+    for (SimdLevel level : test::levelsHere())
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(::testing::Message() << c.name << test::levelName(level));
+            const CodePath path(level);
+            NotePanner quiet = makePanner(c.rate), full = makePanner(c.rate);
+            full.allowQuietBlocks(false);
+            uint32_t seed = 777;
+            std::array<float, kBlock> in{}, ql{}, qr{}, fl{}, fr{};
+            int quietBlocks = 0;
+            for (int b = 0; b < 160; ++b)
+            {
+                for (float& v : in)
+                {
+                    seed = seed * 1664525u + 1013904223u;
+                    v = c.sounds(b) ? static_cast<float>(seed >> 8) / 8388608.0f - 1.0f : 0.0f;
+                }
+                const float x = c.xAt(b), d = 0.3f * std::cos(0.1f * static_cast<float>(b));
+                const bool sounded = quiet.process(in.data(), ql.data(), qr.data(), x, d);
+                EXPECT_TRUE(full.process(in.data(), fl.data(), fr.data(), x, d));
+                ASSERT_EQ(0, std::memcmp(ql.data(), fl.data(), sizeof ql)) << "block " << b;
+                ASSERT_EQ(0, std::memcmp(qr.data(), fr.data(), sizeof qr)) << "block " << b;
+                ASSERT_EQ(quiet.leftDelaySamples(), full.leftDelaySamples()) << "block " << b;
+                ASSERT_EQ(quiet.rightDelaySamples(), full.rightDelaySamples()) << "block " << b;
+                if (!sounded)
+                {
+                    ++quietBlocks;
+                    const std::array<float, kBlock> zeros{};
+                    ASSERT_EQ(0, std::memcmp(ql.data(), zeros.data(), sizeof ql)) << "block " << b;
+                    ASSERT_EQ(0, std::memcmp(qr.data(), zeros.data(), sizeof qr)) << "block " << b;
+                }
+            }
+            EXPECT_GT(quietBlocks, 0) << "no block passed quietly";
+        }
+
+    // -0 is not silence: the arithmetic carries its sign, so such a block runs in full.
+    NotePanner p = makePanner();
+    std::array<float, kBlock> negativeZeros{}, l{}, r{};
+    negativeZeros.fill(-0.0f);
+    EXPECT_TRUE(p.process(negativeZeros.data(), l.data(), r.data(), 0.2f, 0.0f));
+}
+
 TEST(NotePanner, BadInputGivesBoundedOutput)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
