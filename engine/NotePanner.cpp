@@ -463,7 +463,7 @@ void NotePanner::passQuietBlock(float x, float d, float* outLeft, float* outRigh
     // The lines' samples stay where they are (all +0, as the block would write); only the
     // circular write index, which the unmoved reads' rounding depends on, moves on.
     for (DelayLine* line : {&left, &right})
-        line->pos = (line->pos + kBlock) % line->n;
+        line->advance();
     std::memset(outLeft, 0, kBlock * sizeof(float));
     std::memset(outRight, 0, kBlock * sizeof(float));
 }
@@ -563,7 +563,7 @@ KF_FORCE_INLINE void NotePanner::DelayLine::run(const float* v, const float* del
     }
 
     now += kBlockSize;
-    pos = (pos + kBlockSize) % n;
+    advance();
     delay = delays[kBlockSize - 1];
 }
 
@@ -641,7 +641,7 @@ KF_FORCE_INLINE void NotePanner::DelayLine::runStill(const float* v, float d, co
     }
 
     now += kBlockSize;
-    pos = (pos + kBlockSize) % n;
+    advance();
     delay = d;
 }
 

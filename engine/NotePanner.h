@@ -116,6 +116,13 @@ private:
         void runStill(const float* v, float delay, const StillReads& reads, float* out);
         // Makes room for a block at the end of the buffer; where it starts.
         float* nextBlock();
+        // The circular write index a block later (a line shorter than a block wraps more than once).
+        void advance()
+        {
+            pos += kBlockSize;
+            if (pos >= n)
+                pos = n >= kBlockSize ? pos - n : pos % n;
+        }
     };
 
     friend struct NotePannerKernels;

@@ -12,6 +12,7 @@
 #include "synth/TuningFiles.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace kf
 {
@@ -135,10 +136,18 @@ void KorvaFmProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Midi
     // Every event, the host's and the live ones, takes this one road into the synthesizer.
     const auto playEvent = [&](const juce::uint8* data, int size) { synth.handleMidiEvent(data, size); };
     liveMidi.drain(playEvent);
+    // The voices mix into the output alone: the echo's send is their sum too, and the output
+    // holds nothing else yet, so the send is a copy of it, the same bits the voices would add into
+    // a second buffer.
+    const bool sendIsOutput = synth.getSettings().spatialOn && out.numChannels >= 2;
+    const AudioChannels voiceSend = sendIsOutput ? AudioChannels{} : send;
     splitBlockAtEvents(
-        midi, numSamples, [&](int start, int count) { synth.playRange(out, start, count, send); },
+        midi, numSamples, [&](int start, int count) { synth.playRange(out, start, count, voiceSend); },
         playEvent);
     synth.finishRanges();
+    if (sendIsOutput)
+        for (int ch = 0; ch < 2; ++ch)
+            std::memcpy(send.channels[ch], out.channels[ch], static_cast<size_t>(numSamples) * sizeof(float));
     // Only the number crosses to the message thread, which loads the preset.
     const int program = synth.takeProgramRequest();
     if (program >= 0 && instrument.programChange)
