@@ -107,22 +107,6 @@ void SpaceEcho::setParameters(float space, double bpm)
     firstBlock = false;
 }
 
-// Inline: four reads per sample, so the call would cost as much as the read.
-inline float SpaceEcho::readLine(const std::vector<float>& line, float d) const
-{
-    double a = static_cast<double>(writePos) - static_cast<double>(d);
-    while (a < 0.0)
-        a += length;
-    const int i = static_cast<int>(a);
-    const float frac = static_cast<float>(a - i);
-    // The read lies within the line (0 <= a < length for any delay up to the line's length), so
-    // the wrap is a compare, not a division; a position past the end still wraps by division.
-    const int i0 = i < length ? i : i % length;
-    const int i1 = i0 + 1 < length ? i0 + 1 : (i + 1) % length;
-    const float s0 = line[static_cast<size_t>(i0)];
-    const float s1 = line[static_cast<size_t>(i1)];
-    return s0 + (s1 - s0) * frac;
-}
 
 void SpaceEcho::process(const AudioChannels& send, const AudioChannels& output, int numSamples)
 {
@@ -132,56 +116,159 @@ void SpaceEcho::process(const AudioChannels& send, const AudioChannels& output, 
     float* outR = output.channel(1);
     numSamples = std::min(numSamples, std::min(send.numSamples, output.numSamples));
     written += std::max(numSamples, 0);
+    const Io io{sendL, sendR, outL, outR};
 
-    for (int j = 0; j < numSamples; ++j)
+    for (int j = 0; j < numSamples;)
     {
-        const float d = delay.getNextValue();
-        const float w = wet.getNextValue();
-        const float fb = feedback.getNextValue();
-
-        if (crossfading)
+        const int run = steadyRun(numSamples - j);
+        if (run > 0)
         {
-            progress = std::min(progress + increment, 1.0f);
-            const float angle = progress * math::kHalfPiF;
-            fadeOut = std::cos(angle);
-            fadeIn = std::sin(angle);
-        }
-
-        float yL, yR;
-        if (crossfading)
-        {
-            yL = readLine(lineL, oldDelay) * fadeOut + readLine(lineL, d) * fadeIn;
-            yR = readLine(lineR, oldDelay) * fadeOut + readLine(lineR, d) * fadeIn;
+            processSteady(io, j, run);
+            j += run;
         }
         else
-        {
-            yL = readLine(lineL, d);
-            yR = readLine(lineR, d);
-        }
+            processSample(io, j++);
+    }
+}
 
-        const float hL = b0 * (yL - x1L) - a1 * y1L;
-        x1L = yL;
-        y1L = hL;
-        const float hR = b0 * (yR - x1R) - a1 * y1R;
-        x1R = yR;
-        y1R = hR;
+int SpaceEcho::steadyRun(int remaining) const
+{
+    if (!steadyAllowed || crossfading || delay.isSmoothing() || wet.isSmoothing() || feedback.isSmoothing())
+        return 0;
+    // The run's reads must all come before its first write: the delay reaches past the run.
+    const float d = delay.getTargetValue();
+    if (!(d > static_cast<float>(kSteadyRun)))
+        return 0;
+    const ReadPoint at = readPoint(d);
+    // Neither the writes nor the reads (at + 1 included) wrap around the line within the run.
+    return std::min({remaining, kSteadyRun, length - writePos, length - 1 - at.index});
+}
 
-        const float inL = sendL != nullptr ? sendL[j] : 0.0f;
-        const float inR = sendR != nullptr ? sendR[j] : 0.0f;
-        lineL[static_cast<size_t>(writePos)] = inL + fb * hL;
-        lineR[static_cast<size_t>(writePos)] = inR + fb * hR;
-        writePos = writePos + 1 < length ? writePos + 1 : 0;
+SpaceEcho::ReadPoint SpaceEcho::readPoint(float d) const
+{
+    double a = static_cast<double>(writePos) - static_cast<double>(d);
+    while (a < 0.0)
+        a += length;
+    const int i = static_cast<int>(a);
+    // The read lies within the line (0 <= a < length for any delay up to the line's length), so
+    // the wrap is a compare, not a division; a position past the end still wraps by division.
+    return {i < length ? i : i % length, i, static_cast<float>(a - i)};
+}
 
-        if (crossfading && progress >= 1.0f)
-            crossfading = false;
+// Inline: four reads per sample, so the call would cost as much as the read.
+inline float SpaceEcho::readLine(const std::vector<float>& line, float d) const
+{
+    const ReadPoint at = readPoint(d);
+    const int i1 = at.index + 1 < length ? at.index + 1 : (at.whole + 1) % length;
+    const float s0 = line[static_cast<size_t>(at.index)];
+    const float s1 = line[static_cast<size_t>(i1)];
+    return s0 + (s1 - s0) * at.frac;
+}
 
-        if (w > 0.0f)
-        {
-            if (outL != nullptr)
-                outL[j] += w * yL;
-            if (outR != nullptr)
-                outR[j] += w * yR;
-        }
+void SpaceEcho::processSample(const Io& io, int j)
+{
+    const float d = delay.getNextValue();
+    const float w = wet.getNextValue();
+    const float fb = feedback.getNextValue();
+
+    if (crossfading)
+    {
+        progress = std::min(progress + increment, 1.0f);
+        const float angle = progress * math::kHalfPiF;
+        fadeOut = std::cos(angle);
+        fadeIn = std::sin(angle);
+    }
+
+    float yL, yR;
+    if (crossfading)
+    {
+        yL = readLine(lineL, oldDelay) * fadeOut + readLine(lineL, d) * fadeIn;
+        yR = readLine(lineR, oldDelay) * fadeOut + readLine(lineR, d) * fadeIn;
+    }
+    else
+    {
+        yL = readLine(lineL, d);
+        yR = readLine(lineR, d);
+    }
+
+    const float hL = b0 * (yL - x1L) - a1 * y1L;
+    x1L = yL;
+    y1L = hL;
+    const float hR = b0 * (yR - x1R) - a1 * y1R;
+    x1R = yR;
+    y1R = hR;
+
+    const float inL = io.sendL != nullptr ? io.sendL[j] : 0.0f;
+    const float inR = io.sendR != nullptr ? io.sendR[j] : 0.0f;
+    lineL[static_cast<size_t>(writePos)] = inL + fb * hL;
+    lineR[static_cast<size_t>(writePos)] = inR + fb * hR;
+    writePos = writePos + 1 < length ? writePos + 1 : 0;
+
+    if (crossfading && progress >= 1.0f)
+        crossfading = false;
+
+    if (w > 0.0f)
+    {
+        if (io.outL != nullptr)
+            io.outL[j] += w * yL;
+        if (io.outR != nullptr)
+            io.outR[j] += w * yR;
+    }
+}
+
+void SpaceEcho::processSteady(const Io& io, int first, int count)
+{
+    // processSample's arithmetic for a run in which nothing glides: the same delay, level and
+    // feedback for every sample, so the reads move along the line one sample at a time at one
+    // fraction, and (the delay being longer than the run) none of them reads what the run writes.
+    // The reads, the filter's chain and the writes then run as three loops; only the filter's
+    // recursion is sample by sample.
+    const float d = delay.getTargetValue();
+    const float w = wet.getTargetValue();
+    const float fb = feedback.getTargetValue();
+    const ReadPoint at = readPoint(d);
+    const float frac = at.frac;
+
+    float yL[kSteadyRun], yR[kSteadyRun], hL[kSteadyRun], hR[kSteadyRun];
+    const float* readL = lineL.data() + at.index;
+    const float* readR = lineR.data() + at.index;
+    for (int k = 0; k < count; ++k)
+    {
+        yL[k] = readL[k] + (readL[k + 1] - readL[k]) * frac;
+        yR[k] = readR[k] + (readR[k + 1] - readR[k]) * frac;
+    }
+
+    for (int k = 0; k < count; ++k)
+    {
+        const float l = b0 * (yL[k] - x1L) - a1 * y1L;
+        x1L = yL[k];
+        y1L = l;
+        hL[k] = l;
+        const float r = b0 * (yR[k] - x1R) - a1 * y1R;
+        x1R = yR[k];
+        y1R = r;
+        hR[k] = r;
+    }
+
+    float* writeL = lineL.data() + writePos;
+    float* writeR = lineR.data() + writePos;
+    for (int k = 0; k < count; ++k)
+    {
+        writeL[k] = (io.sendL != nullptr ? io.sendL[first + k] : 0.0f) + fb * hL[k];
+        writeR[k] = (io.sendR != nullptr ? io.sendR[first + k] : 0.0f) + fb * hR[k];
+    }
+    writePos += count;
+    if (writePos == length)
+        writePos = 0;
+
+    if (w > 0.0f)
+    {
+        if (io.outL != nullptr)
+            for (int k = 0; k < count; ++k)
+                io.outL[first + k] += w * yL[k];
+        if (io.outR != nullptr)
+            for (int k = 0; k < count; ++k)
+                io.outR[first + k] += w * yR[k];
     }
 }
 

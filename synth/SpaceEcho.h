@@ -33,6 +33,10 @@ public:
     // Once per block, after the voices: reads the send and adds the wet signal to the output.
     void process(const AudioChannels& send, const AudioChannels& output, int numSamples);
 
+    // Whether runs of samples in which nothing glides may be processed together (on by default;
+    // off, every sample runs alone: tests compare the two).
+    void allowSteadyRuns(bool allowed) { steadyAllowed = allowed; }
+
     // Echo time in samples for a tempo at the current sample rate.
     double echoSamplesFor(double bpm) const;
 
@@ -44,7 +48,31 @@ public:
     int getLineLength() const { return length; }
 
 private:
+    // The longest run of samples processed together while nothing glides.
+    static constexpr int kSteadyRun = 32;
+
+    struct Io
+    {
+        const float* sendL;
+        const float* sendR;
+        float* outL;
+        float* outR;
+    };
+    // Where a read d samples behind the write position falls: the sample (index, within the line),
+    // the whole position it came from (before the wrap) and the fraction toward the next sample.
+    struct ReadPoint
+    {
+        int index;
+        int whole;
+        float frac;
+    };
+    ReadPoint readPoint(float d) const;
     float readLine(const std::vector<float>& line, float d) const;
+    // Sample j of the block, everything gliding as it may.
+    void processSample(const Io& io, int j);
+    // How many samples from here can run together (0: the next one runs alone).
+    int steadyRun(int remaining) const;
+    void processSteady(const Io& io, int first, int count);
 
     double sampleRate = 48000.0;
     Params params;
@@ -60,6 +88,7 @@ private:
     float progress = 0.0f, increment = 0.0f;
     float fadeOut = 1.0f, fadeIn = 0.0f;
     bool firstBlock = true;
+    bool steadyAllowed = true;
 };
 
 } // namespace kf

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -208,6 +209,58 @@ TEST(SpaceEcho, LargeTempoChangeCrossfadesWithEqualPower)
         ASSERT_NEAR(a * a + b * b, 1.0, 4e-3) << "equal power at sample " << k;
     }
     EXPECT_FALSE(echo.isCrossfading());
+}
+
+// Runs in which nothing glides are processed together; they must give the bits of the echo run
+// sample by sample, through glides, jumps and their cross-fades, SPACE moves, echoes shorter
+// than a run, the lines' wrap and any host block size.
+TEST(SpaceEcho, RunsTogetherGiveTheBitsOfSampleBySample)
+{
+    struct Case
+    {
+        const char* name;
+        double rate;
+        int block;
+        int samples;
+        // The tempo and SPACE for the block starting at a sample.
+        double (*bpmAt)(int start);
+        float (*spaceAt)(int start);
+    };
+    const Case cases[] = {
+        {"steady, past the lines' wrap", 48000.0, 512, 200000, [](int) { return 120.0; }, [](int) { return 70.0f; }},
+        {"glides and jumps", 44100.0, 480, 90000,
+         [](int s) { return s < 20000 ? 120.0 : (s < 50000 ? 124.0 : (s < 70000 ? 150.0 : 96.0)); },
+         [](int s) { return s < 30000 ? 30.0f : 100.0f; }},
+        {"a jump interrupting a jump, odd blocks", 48000.0, 37, 30000,
+         [](int s) { return s < 5000 ? 120.0 : (s < 5900 ? 160.0 : 90.0); }, [](int) { return 55.0f; }},
+        {"single samples", 48000.0, 1, 6000, [](int s) { return s < 3000 ? 140.0 : 138.0; },
+         [](int s) { return s < 4000 ? 20.0f : 0.0f; }},
+        {"echoes shorter than a run", 8000.0, 64, 40000,
+         [](int s) { return s < 20000 ? 100000.0 : 5000.0; }, [](int) { return 90.0f; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        kf::SpaceEcho together, alone;
+        together.prepare(c.rate);
+        alone.prepare(c.rate);
+        alone.allowSteadyRuns(false);
+        std::vector<float> sendL(static_cast<size_t>(c.samples)), sendR(sendL.size());
+        kf::Random random(99);
+        for (size_t i = 0; i < sendL.size(); ++i)
+        {
+            // Bursts of noise between stretches of silence, as a played part sends.
+            const bool sounds = (i / 3000) % 3 == 0;
+            sendL[i] = sounds ? random.nextFloat() - 0.5f : 0.0f;
+            sendR[i] = sounds ? random.nextFloat() - 0.5f : 0.0f;
+        }
+        const EchoRun a = runEcho(together, sendL, sendR, c.block,
+                                  [&](int start) { together.setParameters(c.spaceAt(start), c.bpmAt(start)); });
+        const EchoRun b = runEcho(alone, sendL, sendR, c.block,
+                                  [&](int start) { alone.setParameters(c.spaceAt(start), c.bpmAt(start)); });
+        ASSERT_EQ(0, std::memcmp(a.left.data(), b.left.data(), a.left.size() * sizeof(float)));
+        ASSERT_EQ(0, std::memcmp(a.right.data(), b.right.data(), a.right.size() * sizeof(float)));
+    }
 }
 
 // A reset or a prepare at the same rate empties the lines whether the run before it was short
