@@ -464,8 +464,10 @@ void NotePanner::passQuietBlock(float x, float d, float* outLeft, float* outRigh
     // circular write index, which the unmoved reads' rounding depends on, moves on.
     for (DelayLine* line : {&left, &right})
         line->advance();
-    std::memset(outLeft, 0, kBlock * sizeof(float));
-    std::memset(outRight, 0, kBlock * sizeof(float));
+    // Copied from zeros: a fill of this size would become a slow string instruction.
+    static constexpr float kZeros[kBlock] = {};
+    std::memcpy(outLeft, kZeros, sizeof kZeros);
+    std::memcpy(outRight, kZeros, sizeof kZeros);
 }
 
 void NotePanner::settleQuietFilter()

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -104,6 +105,70 @@ TEST(OutputStage, SinglePeakIsLimitedAndReleasesInAboutThirtyFiveMilliseconds)
     }
     EXPECT_NEAR(recovered, 1664, 3);
     EXPECT_FLOAT_EQ(stage.getLimiterEnvelope(), 1.0f);
+}
+
+// The limiter looks over stretches within full scale at once while it rests; it must give the
+// bits of the plain per-sample recipe, with peaks anywhere (at a stretch's edges, exactly at full
+// scale, just above it), in any host block size and on one channel.
+TEST(OutputStage, TheLimiterGivesTheBitsOfThePerSampleRecipe)
+{
+    constexpr double kRate = 44100.0;
+    constexpr int kSamples = 6000;
+    StereoBuffer signal(kSamples);
+    for (int j = 0; j < kSamples; ++j)
+    {
+        const float s = 0.7f * std::sin(0.01f * static_cast<float>(j));
+        signal.setSample(0, j, s);
+        signal.setSample(1, j, -0.5f * s);
+    }
+    const int peaks[] = {0, 31, 32, 63, 700, 2047, 2048, 4000};
+    for (int at : peaks)
+        signal.setSample(at % 2, at, at == 700 ? 1.0f : (at == 2047 ? -1.0000001f : 1.8f));
+    signal.setSample(0, 5000, -1.0f);
+    signal.setSample(0, 3900, 1.0000001f);
+
+    // The recipe, sample by sample.
+    StereoBuffer expected = signal;
+    const auto release = static_cast<float>(std::exp(-1.0 / (0.05 * kRate)));
+    float envelope = 1.0f;
+    for (int j = 0; j < kSamples; ++j)
+    {
+        const float p = std::max(std::abs(expected.getSample(0, j)), std::abs(expected.getSample(1, j)));
+        envelope = std::max({1.0f, p, envelope * release});
+        if (envelope > 1.0f)
+            for (int ch = 0; ch < 2; ++ch)
+                expected.setSample(ch, j, expected.getSample(ch, j) * (1.0f / envelope));
+    }
+
+    for (int block : {1, 31, 512, 1000})
+    {
+        SCOPED_TRACE(block);
+        kf::OutputStage stage;
+        stage.prepare(kRate);
+        StereoBuffer out = signal;
+        for (int first = 0; first < kSamples; first += block)
+        {
+            float* const channels[2] = {out.view().channels[0] + first, out.view().channels[1] + first};
+            stage.limit({channels, 2, std::min(block, kSamples - first)}, std::min(block, kSamples - first));
+        }
+        for (int ch = 0; ch < 2; ++ch)
+            for (int j = 0; j < kSamples; ++j)
+                ASSERT_EQ(out.getSample(ch, j), expected.getSample(ch, j)) << "channel " << ch << ", sample " << j;
+    }
+
+    // One channel: its own peaks alone.
+    kf::OutputStage mono;
+    mono.prepare(kRate);
+    StereoBuffer out = signal;
+    float* const channel[1] = {out.view().channels[0]};
+    mono.limit({channel, 1, kSamples}, kSamples);
+    envelope = 1.0f;
+    for (int j = 0; j < kSamples; ++j)
+    {
+        const float x = signal.getSample(0, j);
+        envelope = std::max({1.0f, std::abs(x), envelope * release});
+        ASSERT_EQ(out.getSample(0, j), envelope > 1.0f ? x * (1.0f / envelope) : x) << "sample " << j;
+    }
 }
 
 TEST(OutputStage, GuardClearsABlockWithAnyNonFiniteSample)
