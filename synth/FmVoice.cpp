@@ -1,6 +1,7 @@
 #include "synth/FmVoice.h"
 
 #include "engine/AlgorithmTable.h"
+#include "engine/LevelGlide.h"
 #include "synth/Limit.h"
 
 #include <algorithm>
@@ -18,11 +19,18 @@ constexpr double kPlaceOctaves = 1.5;            // PLACE 100 at the far side: 1
 constexpr double kLogUnit = 16777216.0;          // 2^24
 constexpr double kStealFadeSeconds = 0.005;
 
-// A fixed-size clear the compiler writes as a few vector stores (a fill in a loop can become a
-// slow string instruction).
+// Clears copy zeros: the compiler writes such a copy as a few vector stores, where a fill or a
+// memset of this size becomes a slow string instruction.
+constexpr FmBlock kSilentBlock{};
+constexpr std::array<float, FmVoice::kBlock> kSilentFloats{};
+
 void clearBlock(FmBlock& b)
 {
-    std::memset(b.data(), 0, sizeof(FmBlock));
+    std::memcpy(b.data(), kSilentBlock.data(), sizeof(FmBlock));
+}
+void clearBlock(std::array<float, FmVoice::kBlock>& b)
+{
+    std::memcpy(b.data(), kSilentFloats.data(), sizeof b);
 }
 
 // Engine words to float samples.
@@ -32,25 +40,6 @@ void toFloat(const int32_t* words, float* out, int count)
         out[i] = static_cast<float>(words[i]) * kOutScale;
 }
 
-// The level glide of a 32-sample block: the far-side channel is lowered by up to 6 dB as x
-// moves from prevX to x, by g = 1 - 0.5 |b| at the glide position b; the other channel keeps
-// its level (a factor of exactly 1). Written without branches so it vectorises.
-struct GlideGains
-{
-    std::array<float, FmVoice::kBlock> left, right;
-};
-GlideGains glide(float prevX, float x)
-{
-    GlideGains g;
-    for (int j = 0; j < FmVoice::kBlock; ++j)
-    {
-        const float b = prevX + (x - prevX) * static_cast<float>(j + 1) / static_cast<float>(FmVoice::kBlock);
-        const float far = 1.0f - 0.5f * std::abs(b);
-        g.left[static_cast<size_t>(j)] = b > 0.0f ? far : 1.0f;
-        g.right[static_cast<size_t>(j)] = b < 0.0f ? far : 1.0f;
-    }
-    return g;
-}
 } // namespace
 
 void FmVoice::prepare(double sampleRate)
@@ -371,20 +360,13 @@ void FmVoice::placeBlock(const SynthSettings& settings, const MotionPhases& phas
             // A silent block stays +0 under the level glide's positive gains.
             out.silent = !panner.process(mono.data(), left.data(), right.data(), place.x, distance);
             if (!out.silent)
-            {
-                const GlideGains g = glide(prevX, place.x);
-                for (size_t j = 0; j < kBlock; ++j)
-                {
-                    left[j] *= g.left[j];
-                    right[j] *= g.right[j];
-                }
-            }
+                levelglide::apply(prevX, place.x, left.data(), right.data());
             prevX = place.x;
         }
         else
         {
-            left.fill(0.0f);
-            right.fill(0.0f);
+            clearBlock(left);
+            clearBlock(right);
             bool sounding = false;
             for (int n = 0; n < carrierCount; ++n)
             {
@@ -397,12 +379,8 @@ void FmVoice::placeBlock(const SynthSettings& settings, const MotionPhases& phas
                                               distance))
                 {
                     sounding = true;
-                    const GlideGains g = glide(carrierPrevX[sn], cx);
-                    for (size_t j = 0; j < kBlock; ++j)
-                    {
-                        left[j] += g.left[j] * tmpLeft[j];
-                        right[j] += g.right[j] * tmpRight[j];
-                    }
+                    levelglide::addInto(carrierPrevX[sn], cx, tmpLeft.data(), tmpRight.data(), left.data(),
+                                        right.data());
                 }
                 carrierPrevX[sn] = cx;
             }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/FmNote.h"
+#include "engine/LevelGlide.h"
 #include "engine/NoteLfo.h"
 #include "engine/NotePanner.h"
 #include "engine/OperatorLanes.h"
@@ -25,6 +26,7 @@ class FmVoice
 {
 public:
     static constexpr int kBlock = 32;
+    static_assert(kBlock == NotePanner::kBlockSize && kBlock == levelglide::kBlock);
 
     // What the pool decides for a starting note.
     struct Start
