@@ -95,7 +95,9 @@ int32_t FmNote::operatorBasePitch(const VoiceParams& v, int column, int key)
 void FmNote::start(const VoiceParams& v, const NoteStart& in)
 {
     const int key = std::clamp(in.key, 0, 127);
-    rateRatio = in.rateRatio;
+    rateRatio = in.rateRatio; // (the frequency words below depend on it: nothing is remembered)
+    gainMemo.fill(Lookup{});
+    freqMemo.fill(Lookup{});
     lengthScale = in.lengthScale;
     const int32_t rateMul = envelopeRateMul(rateRatio, lengthScale);
     alg = AlgorithmTable::limitAlgorithm(v[VoiceParams::algorithm]);
@@ -166,16 +168,25 @@ void FmNote::stepBlock(int32_t pitchWord)
         int64_t level = static_cast<int64_t>(opEnv[i].step()) + placeOffset[i];
         if (!carrier[i])
             level += timbre;
-        o.gain1 = exp2Lookup(clampLevel(level) - kLogLevelUnity);
+        Lookup& g = gainMemo[i];
+        const int32_t gainArg = clampLevel(level) - kLogLevelUnity;
+        if (!g.known || g.arg != gainArg)
+            g = {gainArg, exp2Lookup(gainArg), true};
+        o.gain1 = g.value;
         // Brightness raises a modulator that sounds; one that has fallen silent stays silent (a
         // gain on nothing), so a pressed note costs no more than an unpressed one once it fades.
         if (brightness != 0 && !carrier[i] && o.gain1 >= kSilentGain)
             o.gain1 = exp2Lookup(clampLevel(level + brightness) - kLogLevelUnity);
         const int32_t logFreq = static_cast<int32_t>(
             std::clamp<int64_t>(static_cast<int64_t>(pitch[i]) + pitchMod, INT32_MIN, INT32_MAX));
-        // Very high pitches at very low sample rates would not fit a frequency word: saturate.
-        const int64_t word = (static_cast<int64_t>(freqLookup(logFreq)) * rateRatio) >> 16;
-        o.freq = static_cast<int32_t>(std::min<int64_t>(word, INT32_MAX));
+        Lookup& f = freqMemo[i];
+        if (!f.known || f.arg != logFreq)
+        {
+            // Very high pitches at very low sample rates would not fit a frequency word: saturate.
+            const int64_t word = (static_cast<int64_t>(freqLookup(logFreq)) * rateRatio) >> 16;
+            f = {logFreq, static_cast<int32_t>(std::min<int64_t>(word, INT32_MAX)), true};
+        }
+        o.freq = f.value;
     }
 }
 

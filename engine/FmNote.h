@@ -76,6 +76,17 @@ private:
     std::array<int32_t, 6> pitch{};
     std::array<int32_t, 6> outLevel{};
     std::array<bool, 6> carrier{};
+    // The last table lookup of each operator's gain and frequency word: a note whose level and
+    // pitch hold (sustained, or faded to silence) repeats them, and a lookup is a pure function
+    // of its argument.
+    struct Lookup
+    {
+        int32_t arg = 0;
+        int32_t value = 0;
+        bool known = false;
+    };
+    std::array<Lookup, 6> gainMemo{}, freqMemo{};
+
     AlgFeedback algFb;
     int alg = 0;
     int32_t rateRatio = kRateRatioUnity;
