@@ -146,7 +146,7 @@ constexpr double kPolynomialGlide = 0.125;
 // within half a float step (plus about 1e-6 samples) of the exact delay. Blocks that move the
 // angle farther (jumps) evaluate the sine per sample instead.
 KF_FORCE_INLINE void glideInto(float fromX, float toX, double sampleRate, int maxDelay, float* left,
-                               float* right, const double* startSinCos = nullptr)
+                               float* right)
 {
     const double k = kItdSeconds * sampleRate;
     const double theta0 = static_cast<double>(fromX) * kHalfPiD;
@@ -155,13 +155,7 @@ KF_FORCE_INLINE void glideInto(float fromX, float toX, double sampleRate, int ma
     if (std::fabs(delta) <= kPolynomialGlide)
     {
         double s0, c0;
-        if (startSinCos != nullptr) // worked out ahead, from the same angle
-        {
-            s0 = startSinCos[0];
-            c0 = startSinCos[1];
-        }
-        else
-            sinCosOfAngle(theta0, s0, c0);
+        sinCosOfAngle(theta0, s0, c0);
         const double base = k * (s0 + theta0);
         const auto baseHi = static_cast<float>(base);
         const auto baseLo = static_cast<float>(base - static_cast<double>(baseHi));
@@ -715,12 +709,7 @@ KF_FORCE_INLINE void NotePanner::processBlock(const float* in, float* outLeft, f
         right.planStill(steadyRight, stillRight);
     }
     else
-    {
-        // A moving source's glide starts where the last block ended, whose sine and cosine that
-        // block worked out as it finished (off the chain of this block's delays).
-        const double* start = nextGlideKnown && nextGlideX == prevX ? nextGlideSinCos : nullptr;
-        glideInto(prevX, x, rate, maxDelay, delayLeft.data(), delayRight.data(), start);
-    }
+        glideInto(prevX, x, rate, maxDelay, delayLeft.data(), delayRight.data());
 
     // Filter outputs for the whole block. Identity filters need no pass: their output is
     // the sample kCentreTap back; an unchanged shadow filter is run once for old and new.
@@ -806,13 +795,6 @@ KF_FORCE_INLINE void NotePanner::processBlock(const float* in, float* outLeft, f
         rightOld = rightNew;
     leftOldIdentity = x < 0.0f;
     rightOldIdentity = x >= 0.0f;
-    // A source that moved will likely move on: the next glide's start, ahead.
-    nextGlideKnown = !still;
-    if (!still)
-    {
-        nextGlideX = x;
-        sinCosOfAngle(static_cast<double>(x) * kHalfPiD, nextGlideSinCos[0], nextGlideSinCos[1]);
-    }
     prevX = x;
     prevD = d;
 }

@@ -158,12 +158,6 @@ private:
     float prevD = 0.0f;
     bool started = false;
 
-    // The sine and cosine of the next glide's start angle, for a source at nextGlideX (worked out
-    // as a moving block ends).
-    bool nextGlideKnown = false;
-    float nextGlideX = 0.0f;
-    double nextGlideSinCos[2] = {0.0, 1.0};
-
     // The delays of an unmoved source at steadyX (valid while steadyKnown; the rate is fixed
     // between resets).
     bool steadyKnown = false;
