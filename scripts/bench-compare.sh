@@ -5,21 +5,27 @@
 #   scripts/bench-compare.sh ROUNDS BEFORE AFTER [benchmark filter]
 # Example: keep a copy of out/test/bench/korva_instrument_bench, change the code, rebuild, then
 #   scripts/bench-compare.sh 4 /tmp/instrument-before out/test/bench/korva_instrument_bench
+# KORVA_BENCH_CPU=N runs both on core N alone: on a virtual machine one core may run at half the
+# speed of another (a busy neighbour), and a program that lands on either measures both.
 set -euo pipefail
 if [ $# -lt 3 ]; then
-    sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
 fi
 rounds=$1
 before=$2
 after=$3
 filter=${4:-.}
+pin=()
+if [ -n "${KORVA_BENCH_CPU:-}" ]; then
+    pin=(taskset -c "$KORVA_BENCH_CPU")
+fi
 
 for ((r = 1; r <= rounds; ++r)); do
     for which in before after; do
         program=$before
         [ "$which" = after ] && program=$after
-        "$program" --benchmark_filter="$filter" --benchmark_min_time=0.5 --benchmark_format=csv 2>/dev/null \
+        "${pin[@]}" "$program" --benchmark_filter="$filter" --benchmark_min_time=0.5 --benchmark_format=csv 2>/dev/null \
             | awk -F, -v who="$which" '
                 NR == 1 { for (i = 1; i <= NF; ++i) { h = $i; gsub(/"/, "", h); col[h] = i } next }
                 {
