@@ -1,6 +1,7 @@
 #include "synth/FmVoice.h"
 
 #include "engine/AlgorithmTable.h"
+#include "engine/EngineToFloat.h"
 #include "engine/LevelGlide.h"
 #include "synth/Limit.h"
 
@@ -13,7 +14,6 @@ namespace kf
 
 namespace
 {
-constexpr float kOutScale = 1.0f / 268435456.0f; // engine sample to float: 2^-28
 constexpr int32_t kQuietPeak = 900;              // a released block below this counts as quiet
 constexpr double kPlaceOctaves = 1.5;            // PLACE 100 at the far side: 1.5 octaves of level
 constexpr double kLogUnit = 16777216.0;          // 2^24
@@ -33,12 +33,6 @@ void clearBlock(std::array<float, FmVoice::kBlock>& b)
     std::memcpy(b.data(), kSilentFloats.data(), sizeof b);
 }
 
-// Engine words to float samples.
-void toFloat(const int32_t* words, float* out, int count)
-{
-    for (int i = 0; i < count; ++i)
-        out[i] = static_cast<float>(words[i]) * kOutScale;
-}
 
 } // namespace
 
@@ -295,14 +289,14 @@ void FmVoice::renderBlock32(const SynthSettings& settings, const MotionPhases& p
         const int run = std::min(kBlock - j, kFmBlockSize - blockPos);
         if (spread)
             for (int n = 0; n < carrierCount; ++n)
-                toFloat(carrierBuf[static_cast<size_t>(n)].data() + blockPos,
+                engineToFloat(carrierBuf[static_cast<size_t>(n)].data() + blockPos,
                         carrierMono[static_cast<size_t>(n)].data() + j, run);
         // The whole voice in one signal: placed as one, or not placed at all.
         if (!spread || !settings.spatialOn)
         {
             if (!carriersSummed)
                 sumCarriers();
-            toFloat(blockOut.data() + blockPos, mono.data() + j, run);
+            engineToFloat(blockOut.data() + blockPos, mono.data() + j, run);
         }
         blockPos += run;
         j += run;
