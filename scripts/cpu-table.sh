@@ -6,6 +6,7 @@
 # drifts while the table runs.
 #   scripts/cpu-table.sh [BENCHMARK PROGRAM] [SECONDS PER RUN] [RUNS PER CELL]
 # Defaults: out/test/bench/korva_instrument_bench, 0.2 s, 3 runs. 320 cells: about ten minutes.
+# KORVA_BENCH_CPU=N runs it on core N alone (see bench-compare.sh) and says so under the table.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-$root/out/test/bench/korva_instrument_bench}
@@ -19,10 +20,16 @@ fi
 model=$(lscpu | sed -n 's/^Model name:[[:space:]]*//p' | head -1)
 cpus=$(nproc)
 load=$(cut -d' ' -f1-3 /proc/loadavg)
+pin=()
+where=""
+if [ -n "${KORVA_BENCH_CPU:-}" ]; then
+    pin=(taskset -c "$KORVA_BENCH_CPU")
+    where=", on core $KORVA_BENCH_CPU alone"
+fi
 
-"$program" --cpu_table --benchmark_filter='^CpuTable/' --benchmark_min_time="$seconds" \
+"${pin[@]}" "$program" --cpu_table --benchmark_filter='^CpuTable/' --benchmark_min_time="$seconds" \
     --benchmark_repetitions="$runs" --benchmark_format=csv 2>/dev/null |
-    awk -F, -v model="$model" -v cpus="$cpus" -v load="$load" -v runs="$runs" '
+    awk -F, -v model="$model" -v cpus="$cpus" -v load="$load" -v runs="$runs" -v where="$where" '
     NR == 1 { for (i = 1; i <= NF; ++i) { h = $i; gsub(/"/, "", h); col[h] = i } next }
     {
         name = $1; gsub(/"/, "", name)
@@ -38,7 +45,7 @@ load=$(cut -d' ' -f1-3 /proc/loadavg)
         types[arg["type"]] = 1
     }
     END {
-        printf "%% of one core, best of %d runs, block 512. Measured on %s (%d logical cores, load average %s).\n\n", runs, model, cpus, load
+        printf "%% of one core, best of %d runs, block 512. Measured on %s (%d logical cores%s, load average %s).\n\n", runs, model, cpus, where, load
         head = "| TYPE | notes |"; rule = "|---|---:|"
         split("44100 48000", rates, " ")
         split("0:0 1:0 0:1 1:1", modes, " ")
