@@ -513,7 +513,8 @@ KF_FORCE_INLINE float* NotePanner::DelayLine::nextBlock()
     return buffer.data() + now;
 }
 
-KF_FORCE_INLINE void NotePanner::DelayLine::run(const float* v, const float* delays, float* out)
+KF_FORCE_INLINE void NotePanner::DelayLine::run(const float* v, const float* delays, float* out,
+                                                bool twoRuns)
 {
     // Sample j of the block lives at block[j]. It reads the line D_j samples back, between
     // block[j + w_j] and block[j + w_j + 1] with w_j = floor(-D_j), at the fraction -D_j - w_j
@@ -552,14 +553,36 @@ KF_FORCE_INLINE void NotePanner::DelayLine::run(const float* v, const float* del
     else
     {
         float a0[kBlockSize], a1[kBlockSize], frac[kBlockSize];
+        int whole[kBlockSize];
+        // A glide of less than a sample per block crosses one whole number: its samples read
+        // from two neighbouring runs, chosen sample by sample without gathering. (Both whole
+        // parts are at most -1 and differ, so lo <= -2 and the runs end inside the block.)
+        const int lo = std::min(first, wholeOf(-delays[kBlockSize - 1]));
+        int outside = 0;
         for (int j = 0; j < kBlockSize; ++j)
         {
             const float back = -delays[j];
-            const int w = wholeOf(back);
-            frac[j] = back - static_cast<float>(w);
-            a0[j] = block[j + w];
-            a1[j] = block[j + w + 1];
+            whole[j] = wholeOf(back);
+            frac[j] = back - static_cast<float>(whole[j]);
+            outside |= static_cast<int>(static_cast<unsigned>(whole[j] - lo) > 1u);
         }
+        if (twoRuns && outside == 0 && lo <= -2)
+        {
+            const float* b = block + lo;
+            for (int j = 0; j < kBlockSize; ++j)
+            {
+                const float s0 = b[j], s1 = b[j + 1], s2 = b[j + 2];
+                const bool atLo = whole[j] == lo;
+                a0[j] = atLo ? s0 : s1;
+                a1[j] = atLo ? s1 : s2;
+            }
+        }
+        else
+            for (int j = 0; j < kBlockSize; ++j)
+            {
+                a0[j] = block[j + whole[j]];
+                a1[j] = block[j + whole[j] + 1];
+            }
         for (int j = 0; j < kBlockSize; ++j)
             out[j] = (1.0f - frac[j]) * a0[j] + frac[j] * a1[j];
     }
@@ -783,8 +806,8 @@ KF_FORCE_INLINE void NotePanner::processBlock(const float* in, float* outLeft, f
     }
     else
     {
-        left.run(vL, delayLeft.data(), outLeft);
-        right.run(vR, delayRight.data(), outRight);
+        left.run(vL, delayLeft.data(), outLeft, twoRunsAllowed);
+        right.run(vR, delayRight.data(), outRight, twoRunsAllowed);
     }
 
     std::memcpy(history.data(), history.data() + kBlockSize, kBlockSize * sizeof(float));

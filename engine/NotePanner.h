@@ -71,6 +71,10 @@ public:
     // runs in full: tests compare the two.
     void allowQuietBlocks(bool allowed) { quietAllowed = allowed; }
 
+    // Whether the reads of a block whose delay crosses one whole sample may take two contiguous
+    // runs (on by default). Off, each sample's read is gathered alone: tests compare the two.
+    void allowTwoRunReads(bool allowed) { twoRunsAllowed = allowed; }
+
     double sampleRate() const { return rate; }
     // Current interaural delays in samples (those of the last sample of the last block).
     float leftDelaySamples() const;
@@ -99,7 +103,7 @@ private:
         void clear();
         // One block: each output reads the line delays[j] samples back, then v[j] is written.
         // Afterwards `delay` is the last delay of the block.
-        void run(const float* v, const float* delays, float* out);
+        void run(const float* v, const float* delays, float* out, bool twoRuns);
         // The same for a delay that holds for the whole block, in the circular line's own
         // arithmetic (the read position p - D from the write index p): a source that does not
         // move is read exactly as the plain per-sample line reads it. In two steps: where the
@@ -170,6 +174,7 @@ private:
     int silentBlocks = 0;
     int quietAfterBlocks = 1;
     bool quietAllowed = true;
+    bool twoRunsAllowed = true;
     // What the blocks passed quietly left undone: the old filter of the shadowed ear (designed
     // for the first block, or from the table after a move), and the delays of the last block.
     enum class QuietFilter

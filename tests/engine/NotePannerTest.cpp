@@ -753,6 +753,59 @@ TEST(NotePanner, SilencePassesQuietlyWithTheBitsOfTheFullArithmetic)
     EXPECT_TRUE(p.process(negativeZeros.data(), l.data(), r.data(), 0.2f, 0.0f));
 }
 
+// A moving source's delay crosses whole samples now and then; such a block reads two
+// neighbouring runs of the line and picks per sample, which must give exactly what reading each
+// sample where it falls gives: slow and fast glides, both ways, across the centre, at several
+// rates (each rate's delays cross other whole numbers).
+TEST(NotePanner, AGlideAcrossAWholeSampleReadsWhatEachSampleAloneReads)
+{
+    struct Case
+    {
+        const char* name;
+        double rate;
+        float (*xAt)(int block);
+    };
+    const Case cases[] = {
+        {"slow orbit", 48000.0, [](int b) { return 0.95f * std::sin(0.013f * static_cast<float>(b)); }},
+        {"slow orbit", 44100.0, [](int b) { return 0.95f * std::sin(0.011f * static_cast<float>(b)); }},
+        {"faster sweep", 96000.0, [](int b) { return 0.9f * std::sin(0.07f * static_cast<float>(b)); }},
+        {"ramp left to right", 192000.0, [](int b) { return -1.0f + 0.004f * static_cast<float>(b); }},
+        {"jumps among glides", 48000.0,
+         [](int b) { return b % 50 == 0 ? -0.7f : 0.8f * std::cos(0.02f * static_cast<float>(b)); }},
+    };
+    for (SimdLevel level : test::levelsHere())
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(::testing::Message() << c.name << " at " << c.rate << test::levelName(level));
+            const CodePath path(level);
+            NotePanner runs = makePanner(c.rate), alone = makePanner(c.rate);
+            alone.allowTwoRunReads(false);
+            uint32_t seed = 4242;
+            std::array<float, kBlock> in{}, rl{}, rr{}, al{}, ar{};
+            int crossings = 0;
+            float lastLeft = 0.0f, lastRight = 0.0f;
+            for (int b = 0; b < 500; ++b)
+            {
+                for (float& v : in)
+                {
+                    seed = seed * 1664525u + 1013904223u;
+                    v = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
+                }
+                const float x = c.xAt(b);
+                runs.process(in.data(), rl.data(), rr.data(), x, 0.1f);
+                alone.process(in.data(), al.data(), ar.data(), x, 0.1f);
+                ASSERT_EQ(0, std::memcmp(rl.data(), al.data(), sizeof rl)) << "block " << b;
+                ASSERT_EQ(0, std::memcmp(rr.data(), ar.data(), sizeof rr)) << "block " << b;
+                const float left = runs.leftDelaySamples(), right = runs.rightDelaySamples();
+                crossings += static_cast<int>(std::floor(left) != std::floor(lastLeft)) +
+                             static_cast<int>(std::floor(right) != std::floor(lastRight));
+                lastLeft = left;
+                lastRight = right;
+            }
+            EXPECT_GT(crossings, 20) << "the glide crossed too few whole samples to test anything";
+        }
+}
+
 TEST(NotePanner, BadInputGivesBoundedOutput)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
