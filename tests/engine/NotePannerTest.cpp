@@ -31,6 +31,13 @@ struct Stereo
     std::vector<float> left, right;
 };
 
+// The next sample of a plain noise in [-1, 1) from a linear congruential generator.
+float nextNoise(uint32_t& seed)
+{
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
+}
+
 // The shadow table for a rate, built once per rate for the whole test program.
 const PannerShadowTable& tableFor(double rate)
 {
@@ -447,10 +454,7 @@ TEST(NotePanner, OutputStaysWithinMinus95DbOfTheDoublePrecisionRecipe)
                 {
                     uint32_t seed = 2024;
                     for (float& v : in)
-                    {
-                        seed = seed * 1664525u + 1013904223u;
-                        v = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
-                    }
+                        v = nextNoise(seed);
                 }
                 for (const Motion& m : kMotions)
                 {
@@ -572,10 +576,7 @@ TEST(NotePanner, AnUnmovedSourceGetsTheBitsOfThePlainFloatRecipe)
                 for (int b = 0; b < 120; ++b)
                 {
                     for (float& v : in)
-                    {
-                        seed = seed * 1664525u + 1013904223u;
-                        v = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
-                    }
+                        v = nextNoise(seed);
                     d = b % 11 == 0 ? -d * 0.9f : d; // the distance may change while the place holds
                     fast.process(in.data(), fl.data(), fr.data(), x, d);
                     plain.process(in.data(), pl.data(), pr.data(), d);
@@ -600,11 +601,7 @@ TEST(NotePanner, EveryInstructionSetGivesTheSameBits)
         const CodePath path(level);
         Run r;
         uint32_t seed = 31337;
-        const auto next = [&seed]
-        {
-            seed = seed * 1664525u + 1013904223u;
-            return static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
-        };
+        const auto next = [&seed] { return nextNoise(seed); };
         for (int i = 0; i < 200; ++i)
         {
             r.designs.push_back(NotePanner::designShadow(next() * 1.5707964f, i % 2 ? 44100.0f : 8000.0f));
@@ -654,10 +651,7 @@ TEST(NotePanner, ResetStartsLikeANewPanner)
         std::vector<float> v(10 * kBlock);
         uint32_t s = 12345;
         for (float& x : v)
-        {
-            s = s * 1664525u + 1013904223u;
-            x = static_cast<float>(s >> 8) / 8388608.0f - 1.0f;
-        }
+            x = nextNoise(s);
         return v;
     }();
     NotePanner used = makePanner();
@@ -725,8 +719,8 @@ TEST(NotePanner, SilencePassesQuietlyWithTheBitsOfTheFullArithmetic)
             {
                 for (float& v : in)
                 {
-                    seed = seed * 1664525u + 1013904223u;
-                    v = c.sounds(b) ? static_cast<float>(seed >> 8) / 8388608.0f - 1.0f : 0.0f;
+                    const float noise = nextNoise(seed); // drawn in silence too, as the sound goes on
+                    v = c.sounds(b) ? noise : 0.0f;
                 }
                 const float x = c.xAt(b), d = 0.3f * std::cos(0.1f * static_cast<float>(b));
                 const bool sounded = quiet.process(in.data(), ql.data(), qr.data(), x, d);
@@ -787,10 +781,7 @@ TEST(NotePanner, AGlideAcrossAWholeSampleReadsWhatEachSampleAloneReads)
             for (int b = 0; b < 500; ++b)
             {
                 for (float& v : in)
-                {
-                    seed = seed * 1664525u + 1013904223u;
-                    v = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
-                }
+                    v = nextNoise(seed);
                 const float x = c.xAt(b);
                 runs.process(in.data(), rl.data(), rr.data(), x, 0.1f);
                 alone.process(in.data(), al.data(), ar.data(), x, 0.1f);
