@@ -1,6 +1,7 @@
 #include "engine/NotePanner.h"
 
 #include "engine/BlockSine.h"
+#include "engine/ClearByCopy.h"
 #include "engine/PannerShadowTable.h"
 #include "engine/PlainMath.h"
 #include "engine/SimdDispatch.h"
@@ -464,10 +465,8 @@ void NotePanner::passQuietBlock(float x, float d, float* outLeft, float* outRigh
     // circular write index, which the unmoved reads' rounding depends on, moves on.
     for (DelayLine* line : {&left, &right})
         line->advance();
-    // Copied from zeros: a fill of this size would become a slow string instruction.
-    static constexpr float kZeros[kBlock] = {};
-    std::memcpy(outLeft, kZeros, sizeof kZeros);
-    std::memcpy(outRight, kZeros, sizeof kZeros);
+    clearByCopy<float, kBlock>(outLeft);
+    clearByCopy<float, kBlock>(outRight);
 }
 
 void NotePanner::settleQuietFilter()

@@ -1,13 +1,13 @@
 #include "synth/FmVoice.h"
 
 #include "engine/AlgorithmTable.h"
+#include "engine/ClearByCopy.h"
 #include "engine/EngineToFloat.h"
 #include "engine/LevelGlide.h"
 #include "synth/Limit.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace kf
 {
@@ -19,20 +19,10 @@ constexpr double kPlaceOctaves = 1.5;            // PLACE 100 at the far side: 1
 constexpr double kLogUnit = 16777216.0;          // 2^24
 constexpr double kStealFadeSeconds = 0.005;
 
-// Clears copy zeros: the compiler writes such a copy as a few vector stores, where a fill or a
-// memset of this size becomes a slow string instruction.
-constexpr FmBlock kSilentBlock{};
-constexpr std::array<float, FmVoice::kBlock> kSilentFloats{};
-
-void clearBlock(FmBlock& b)
+template <typename T, std::size_t n> void clearBlock(std::array<T, n>& b)
 {
-    std::memcpy(b.data(), kSilentBlock.data(), sizeof(FmBlock));
+    clearByCopy<T, n>(b.data());
 }
-void clearBlock(std::array<float, FmVoice::kBlock>& b)
-{
-    std::memcpy(b.data(), kSilentFloats.data(), sizeof b);
-}
-
 
 } // namespace
 
