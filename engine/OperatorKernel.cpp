@@ -1,6 +1,7 @@
 #include "engine/OperatorKernel.h"
 
 #include "engine/OperatorPlan.h"
+#include "engine/SineTableLanes.h"
 #include "engine/SimdDispatch.h"
 
 #include <cmath>
@@ -297,21 +298,13 @@ KF_TARGET_AVX2 void sineKernelWide(const OpState& op, const int32_t* input, int3
     __m256i gain = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(op.gain0 + step)),
                                     _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int32_t>(step))));
     const __m256i gainStep8 = _mm256_set1_epi32(static_cast<int32_t>(8 * step));
-    const __m256i indexMask = _mm256_set1_epi32(1023);
-    const __m256i fracMask = _mm256_set1_epi32(0x3FFF);
-    const __m256i one = _mm256_set1_epi32(1);
     const int* table = fmTables().sine.data();
     for (int j = 0; j < kFmBlockSize; j += 8)
     {
         __m256i p = phase;
         if constexpr (Modulated)
             p = _mm256_add_epi32(p, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(input + j)));
-        // Pair k of the table: [2k] = delta, [2k + 1] = value.
-        const __m256i pair = _mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(p, 14), indexMask), 1);
-        const __m256i delta = _mm256_i32gather_epi32(table, pair, 4);
-        const __m256i value = _mm256_i32gather_epi32(table, _mm256_add_epi32(pair, one), 4);
-        const __m256i frac = _mm256_and_si256(p, fracMask);
-        const __m256i y = _mm256_add_epi32(value, _mm256_srai_epi32(_mm256_mullo_epi32(delta, frac), 14));
+        const __m256i y = sineTableLanes8(p, table);
         const __m256i even = _mm256_srli_epi64(_mm256_mul_epi32(y, gain), 24);
         const __m256i oddProduct = _mm256_mul_epi32(_mm256_srli_epi64(y, 32), _mm256_srli_epi64(gain, 32));
         const __m256i odd = _mm256_slli_epi64(_mm256_srli_epi64(oddProduct, 24), 32);

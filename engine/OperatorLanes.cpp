@@ -1,6 +1,7 @@
 #include "engine/OperatorLanes.h"
 
 #include "engine/OperatorPlan.h"
+#include "engine/SineTableLanes.h"
 #include "engine/SimdDispatch.h"
 
 #include <cstring>
@@ -51,31 +52,10 @@ struct Lanes8
         return {_mm256_srav_epi32(a.v, bits.v)};
     }
 
-    // The sine table read of sinLookup in every lane. Each lane reads its table pair (delta,
-    // value) as one 64-bit word with a plain load (a gather instruction is slower here than its
-    // eight loads), and the words are sorted into deltas and values.
+    // The sine table read of sinLookup in every lane.
     KF_TARGET_AVX2 static Lanes8 sine(Lanes8 phase, const int* table) noexcept
     {
-        const __m256i p = phase.v;
-        int32_t pair[8];
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pair),
-                            _mm256_and_si256(_mm256_srli_epi32(p, 14), _mm256_set1_epi32(1023)));
-        const auto word = [table](int32_t k)
-        {
-            long long w; // delta in the low half, value in the high half
-            std::memcpy(&w, table + 2 * k, sizeof w);
-            return w;
-        };
-        const __m256i low = _mm256_setr_epi64x(word(pair[0]), word(pair[1]), word(pair[2]), word(pair[3]));
-        const __m256i high = _mm256_setr_epi64x(word(pair[4]), word(pair[5]), word(pair[6]), word(pair[7]));
-        // [d0 v0 d1 v1 | d2 v2 d3 v3] → [d0 d1 v0 v1 | d2 d3 v2 v3] → [d0 d1 d2 d3 | v0 v1 v2 v3]
-        const __m256i order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
-        const __m256i a = _mm256_permutevar8x32_epi32(low, order);
-        const __m256i b = _mm256_permutevar8x32_epi32(high, order);
-        const __m256i delta = _mm256_permute2x128_si256(a, b, 0x20);
-        const __m256i value = _mm256_permute2x128_si256(a, b, 0x31);
-        const __m256i frac = _mm256_and_si256(p, _mm256_set1_epi32(0x3FFF));
-        return {_mm256_add_epi32(value, _mm256_srai_epi32(_mm256_mullo_epi32(delta, frac), 14))};
+        return {sineTableLanes8(phase.v, table)};
     }
 
     // (y × gain) >> 24 in every lane, the product in 64 bits.

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/SimdDispatch.h"
+
+#if KF_HAS_AVX2_PATH
+#include <cstdint>
+#include <cstring>
+#include <immintrin.h>
+
+namespace kf
+{
+
+// The sine table read of sinLookup for eight phases at once: table pair k = bits 14..23 of the
+// phase ([2k] = delta, [2k + 1] = value) and value + (delta × fraction >> 14), the fraction
+// being the phase's low 14 bits. The same integer operations as the plain lookup, lane by lane:
+// delta × fraction fits 32 bits (|delta| < 2^17, fraction < 2^14; a test checks the table).
+//
+// Each lane reads its pair as one 64-bit word with a plain load, and the words are sorted into
+// deltas and values: a gather instruction, of the two halves or of the words, is slower than its
+// eight loads (measured with BM_PureSine and BM_FeedbackSineLanes).
+KF_TARGET_AVX2 inline __m256i sineTableLanes8(__m256i phase, const int32_t* table) noexcept
+{
+    int32_t pair[8];
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pair),
+                        _mm256_and_si256(_mm256_srli_epi32(phase, 14), _mm256_set1_epi32(1023)));
+    const auto word = [table](int32_t k)
+    {
+        long long w; // delta in the low half, value in the high half
+        std::memcpy(&w, table + 2 * k, sizeof w);
+        return w;
+    };
+    const __m256i low = _mm256_setr_epi64x(word(pair[0]), word(pair[1]), word(pair[2]), word(pair[3]));
+    const __m256i high = _mm256_setr_epi64x(word(pair[4]), word(pair[5]), word(pair[6]), word(pair[7]));
+    // [d0 v0 d1 v1 | d2 v2 d3 v3] → [d0 d1 v0 v1 | d2 d3 v2 v3] → [d0 d1 d2 d3 | v0 v1 v2 v3]
+    const __m256i order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    const __m256i a = _mm256_permutevar8x32_epi32(low, order);
+    const __m256i b = _mm256_permutevar8x32_epi32(high, order);
+    const __m256i delta = _mm256_permute2x128_si256(a, b, 0x20);
+    const __m256i value = _mm256_permute2x128_si256(a, b, 0x31);
+    const __m256i frac = _mm256_and_si256(phase, _mm256_set1_epi32(0x3FFF));
+    return _mm256_add_epi32(value, _mm256_srai_epi32(_mm256_mullo_epi32(delta, frac), 14));
+}
+
+} // namespace kf
+#endif
