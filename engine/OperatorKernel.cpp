@@ -317,22 +317,57 @@ KF_TARGET_AVX2 void sineKernelWide(const OpState& op, const int32_t* input, int3
         gain = _mm256_add_epi32(gain, gainStep8);
     }
 }
+
+// The same sixteen samples at a time.
+template <bool Add, bool Modulated>
+KF_TARGET_AVX512 void sineKernelWider(const OpState& op, const int32_t* input, int32_t* dest) noexcept
+{
+    const int64_t step = gainStep(op);
+    const uint32_t freq = u32(op.freq);
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    __m512i phase =
+        _mm512_add_epi32(_mm512_set1_epi32(op.phase), _mm512_mullo_epi32(lane, _mm512_set1_epi32(op.freq)));
+    const __m512i phaseStep = _mm512_set1_epi32(s32(freq * 16u));
+    __m512i gain = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(op.gain0 + step)),
+                                    _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int32_t>(step))));
+    const __m512i gainStep16 = _mm512_set1_epi32(static_cast<int32_t>(16 * step));
+    const int* table = fmTables().sine.data();
+    for (int j = 0; j < kFmBlockSize; j += 16)
+    {
+        __m512i p = phase;
+        if constexpr (Modulated)
+            p = _mm512_add_epi32(p, _mm512_loadu_si512(input + j));
+        const __m512i y = sineTableLanes16(p, table);
+        constexpr __mmask8 all = 0xFF; // (the zero-masked forms: see sineTableLanes16)
+        const __m512i even = _mm512_maskz_srli_epi64(all, _mm512_maskz_mul_epi32(all, y, gain), 24);
+        const __m512i oddProduct = _mm512_maskz_mul_epi32(all, _mm512_maskz_srli_epi64(all, y, 32),
+                                                          _mm512_maskz_srli_epi64(all, gain, 32));
+        const __m512i odd = _mm512_maskz_slli_epi64(all, _mm512_maskz_srli_epi64(all, oddProduct, 24), 32);
+        __m512i out = _mm512_mask_blend_epi32(0xAAAA, even, odd);
+        if constexpr (Add)
+            out = _mm512_add_epi32(out, _mm512_loadu_si512(dest + j));
+        _mm512_storeu_si512(dest + j, out);
+        phase = _mm512_add_epi32(phase, phaseStep);
+        gain = _mm512_add_epi32(gain, gainStep16);
+    }
+}
 #endif
 
 template <bool Add>
 void runKernel(OpKernel kernel, OpState& op, AlgFeedback& alg, const int32_t* input, bool algFeedback,
-               int32_t* dest, bool wide) noexcept
+               int32_t* dest, SimdLevel level) noexcept
 {
 #if KF_HAS_AVX2_PATH
-    if (wide && gainsFitLanes(op))
+    if (level != SimdLevel::baseline && gainsFitLanes(op))
     {
+        const bool wider = level == SimdLevel::avx512;
         if (kernel == OpKernel::pureSine)
-            return sineKernelWide<Add, false>(op, nullptr, dest);
+            return wider ? sineKernelWider<Add, false>(op, nullptr, dest) : sineKernelWide<Add, false>(op, nullptr, dest);
         if (kernel == OpKernel::modulatedSine && input != nullptr)
-            return sineKernelWide<Add, true>(op, input, dest);
+            return wider ? sineKernelWider<Add, true>(op, input, dest) : sineKernelWide<Add, true>(op, input, dest);
     }
 #else
-    (void)wide;
+    (void)level;
 #endif
     switch (kernel)
     {
@@ -344,12 +379,12 @@ void runKernel(OpKernel kernel, OpState& op, AlgFeedback& alg, const int32_t* in
 }
 
 void runKernel(OpKernel kernel, OpState& op, AlgFeedback& alg, const int32_t* input, bool algFeedback,
-               int32_t* dest, bool add, bool wide) noexcept
+               int32_t* dest, bool add, SimdLevel level) noexcept
 {
     if (add)
-        runKernel<true>(kernel, op, alg, input, algFeedback, dest, wide);
+        runKernel<true>(kernel, op, alg, input, algFeedback, dest, level);
     else
-        runKernel<false>(kernel, op, alg, input, algFeedback, dest, wide);
+        runKernel<false>(kernel, op, alg, input, algFeedback, dest, level);
 }
 
 } // namespace
@@ -394,12 +429,12 @@ Plan detail::planPass(const OperatorPass& pass) noexcept
     return plan;
 }
 
-void detail::runSteps(const Plan& plan, int from, int to, AlgFeedback& alg, bool wide) noexcept
+void detail::runSteps(const Plan& plan, int from, int to, AlgFeedback& alg, SimdLevel level) noexcept
 {
     for (int i = from; i < to; ++i)
     {
         const Step& s = plan.steps[i];
-        runKernel(s.kernel, *s.op, alg, s.input, s.algFeedback, s.dest, s.add, wide);
+        runKernel(s.kernel, *s.op, alg, s.input, s.algFeedback, s.dest, s.add, level);
     }
 }
 
@@ -420,13 +455,13 @@ void startOperator(OpState& op, int column, int wave, int feedback) noexcept
 void runOperatorKernel(OpKernel kernel, OpState& op, AlgFeedback& alg, const int32_t* input, bool algFeedback,
                        int32_t* dest, bool add) noexcept
 {
-    runKernel(kernel, op, alg, input, algFeedback, dest, add, simdLevel() >= SimdLevel::avx2);
+    runKernel(kernel, op, alg, input, algFeedback, dest, add, simdLevel());
 }
 
 void renderOperators(const OperatorPass& pass) noexcept
 {
     const Plan plan = detail::planPass(pass);
-    detail::runSteps(plan, 0, plan.count, *pass.alg, simdLevel() >= SimdLevel::avx2);
+    detail::runSteps(plan, 0, plan.count, *pass.alg, simdLevel());
     detail::advancePhases(*pass.ops);
 }
 

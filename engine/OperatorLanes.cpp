@@ -208,7 +208,7 @@ void runFeedbackSineLanes(const FeedbackLane* lanes, int count) noexcept
 LaneCount renderOperatorLanes(const OperatorPass* passes, int count) noexcept
 {
     LaneCount counted;
-    const bool wide = simdLevel() >= SimdLevel::avx2;
+    const SimdLevel level = simdLevel();
     for (int first = 0; first < count; first += kMaxLaneNotes)
     {
         const int n = count - first < kMaxLaneNotes ? count - first : kMaxLaneNotes;
@@ -224,10 +224,10 @@ LaneCount renderOperatorLanes(const OperatorPass* passes, int count) noexcept
             const detail::Plan& plan = plans[i];
             if (plan.feedbackSine < 0)
             {
-                detail::runSteps(plan, 0, plan.count, *group[i].alg, wide);
+                detail::runSteps(plan, 0, plan.count, *group[i].alg, level);
                 continue;
             }
-            detail::runSteps(plan, 0, plan.feedbackSine, *group[i].alg, wide);
+            detail::runSteps(plan, 0, plan.feedbackSine, *group[i].alg, level);
             const detail::Step& s = plan.steps[plan.feedbackSine];
             chains[chainCount++] = {s.op, group[i].alg, s.dest, s.add};
         }
@@ -237,7 +237,7 @@ LaneCount renderOperatorLanes(const OperatorPass* passes, int count) noexcept
         {
             const detail::Plan& plan = plans[i];
             if (plan.feedbackSine >= 0)
-                detail::runSteps(plan, plan.feedbackSine + 1, plan.count, *group[i].alg, wide);
+                detail::runSteps(plan, plan.feedbackSine + 1, plan.count, *group[i].alg, level);
             detail::advancePhases(*group[i].ops);
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/OperatorKernel.h"
+#include "engine/SimdDispatch.h"
 
 #include <cstdint>
 #include <limits>
@@ -55,8 +56,8 @@ struct Plan
 
 Plan planPass(const OperatorPass& pass) noexcept;
 
-// Steps from..to−1 of a plan, in order; `wide` lets the AVX2 kernels run.
-void runSteps(const Plan& plan, int from, int to, AlgFeedback& alg, bool wide) noexcept;
+// Steps from..to−1 of a plan, in order, with the vector kernels of `level` where there are some.
+void runSteps(const Plan& plan, int from, int to, AlgFeedback& alg, SimdLevel level) noexcept;
 
 // Phases move on by a block whether or not an operator sounded.
 void advancePhases(std::array<OpState, AlgorithmTable::kNumColumns>& ops) noexcept;

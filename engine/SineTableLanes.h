@@ -41,5 +41,32 @@ KF_TARGET_AVX2 inline __m256i sineTableLanes8(__m256i phase, const int32_t* tabl
     return _mm256_add_epi32(value, _mm256_srai_epi32(_mm256_mullo_epi32(delta, frac), 14));
 }
 
+constexpr __mmask16 kAllLanes16 = 0xFFFF;
+
+// The same for sixteen phases. (GCC 12 takes the undefined register that some AVX-512 shifts and
+// products start from for a variable used uninitialised: the zero-masked forms with every lane
+// kept are the same instructions without it.)
+KF_TARGET_AVX512 inline __m512i sineTableLanes16(__m512i phase, const int32_t* table) noexcept
+{
+    int32_t pair[16];
+    _mm512_storeu_si512(pair, _mm512_and_si512(_mm512_maskz_srli_epi32(kAllLanes16, phase, 14), _mm512_set1_epi32(1023)));
+    const auto word = [table](int32_t k)
+    {
+        long long w; // delta in the low half, value in the high half
+        std::memcpy(&w, table + 2 * k, sizeof w);
+        return w;
+    };
+    const __m512i low = _mm512_setr_epi64(word(pair[0]), word(pair[1]), word(pair[2]), word(pair[3]),
+                                          word(pair[4]), word(pair[5]), word(pair[6]), word(pair[7]));
+    const __m512i high = _mm512_setr_epi64(word(pair[8]), word(pair[9]), word(pair[10]), word(pair[11]),
+                                           word(pair[12]), word(pair[13]), word(pair[14]), word(pair[15]));
+    // The even 32-bit halves of both (the deltas) and the odd ones (the values), in lane order.
+    const __m512i evens = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const __m512i delta = _mm512_permutex2var_epi32(low, evens, high);
+    const __m512i value = _mm512_permutex2var_epi32(low, _mm512_add_epi32(evens, _mm512_set1_epi32(1)), high);
+    const __m512i frac = _mm512_and_si512(phase, _mm512_set1_epi32(0x3FFF));
+    return _mm512_add_epi32(value, _mm512_maskz_srai_epi32(kAllLanes16, _mm512_mullo_epi32(delta, frac), 14));
+}
+
 } // namespace kf
 #endif

@@ -644,22 +644,26 @@ TEST_F(OperatorKernel, WideSineKernelsGiveTheBitsOfTheBaselineKernels)
             v = static_cast<int32_t>(next());
         for (OpKernel k : {OpKernel::pureSine, OpKernel::modulatedSine})
             for (bool add : {false, true})
-            {
-                FmBlock wide{}, narrow{};
-                wide.fill(static_cast<int32_t>(round));
-                narrow = wide;
-                AlgFeedback alg;
-                OpState a = op, b = op;
+                for (kf::SimdLevel level : kf::test::levelsHere())
                 {
-                    const kf::test::CodePath path(kf::cpuSimdLevel());
-                    kf::runOperatorKernel(k, a, alg, input.data(), false, wide.data(), add);
+                    if (level == kf::SimdLevel::baseline)
+                        continue;
+                    FmBlock wide{}, narrow{};
+                    wide.fill(static_cast<int32_t>(round));
+                    narrow = wide;
+                    AlgFeedback alg;
+                    OpState a = op, b = op;
+                    {
+                        const kf::test::CodePath path(level);
+                        kf::runOperatorKernel(k, a, alg, input.data(), false, wide.data(), add);
+                    }
+                    {
+                        const kf::test::CodePath path(kf::SimdLevel::baseline);
+                        kf::runOperatorKernel(k, b, alg, input.data(), false, narrow.data(), add);
+                    }
+                    ASSERT_EQ(wide, narrow) << "round " << round << " kernel " << static_cast<int>(k) << " add " << add
+                                            << kf::test::levelName(level);
                 }
-                {
-                    const kf::test::CodePath path(kf::SimdLevel::baseline);
-                    kf::runOperatorKernel(k, b, alg, input.data(), false, narrow.data(), add);
-                }
-                ASSERT_EQ(wide, narrow) << "round " << round << " kernel " << static_cast<int>(k) << " add " << add;
-            }
     }
 }
 
