@@ -88,9 +88,11 @@ private:
     // a longer buffer, so a block needs no index wrapping and is written before it is read.
     struct DelayLine
     {
-        // Blocks between two moves of the last n samples back to the front of the buffer (a few:
-        // each move copies the whole line, while a longer buffer costs a little more cache).
-        static constexpr int kBlocksPerMove = 4;
+        // Blocks between two moves of the last n samples back to the front of the buffer. Each
+        // move copies the whole line, while a longer buffer costs a little more cache: 16 ORGAN
+        // notes with 96 moving panners ran about 3 % faster with 8 than with 4, and no faster
+        // with 16 (korva_instrument_bench Worst16Organ).
+        static constexpr int kBlocksPerMove = 8;
 
         std::vector<float> buffer; // [now - n, now) holds the last n samples, oldest first
         int n = 0;
