@@ -10,27 +10,46 @@
 namespace kf
 {
 
-// The sine table read of sinLookup for eight phases at once: table pair k = bits 14..23 of the
-// phase ([2k] = delta, [2k + 1] = value) and value + (delta × fraction >> 14), the fraction
-// being the phase's low 14 bits. The same integer operations as the plain lookup, lane by lane:
-// delta × fraction fits 32 bits (|delta| < 2^17, fraction < 2^14; a test checks the table).
+// The sine table read of sinLookup for eight or sixteen phases at once: table pair k = bits
+// 14..23 of the phase ([2k] = delta, [2k + 1] = value) and value + (delta × fraction >> 14), the
+// fraction being the phase's low 14 bits. The same integer operations as the plain lookup, lane
+// by lane: delta × fraction fits 32 bits (|delta| < 2^17, fraction < 2^14; a test checks the
+// table).
 //
 // Each lane reads its pair as one 64-bit word with a plain load, and the words are sorted into
 // deltas and values: a gather instruction, of the two halves or of the words, is slower than its
-// eight loads (measured with BM_PureSine and BM_FeedbackSineLanes).
+// loads (measured with BM_PureSine and BM_FeedbackSineLanes). The loads' indices leave the vector
+// two at a time, as 64-bit words, which halves the moves out of it.
+namespace sinetable
+{
+
+KF_FORCE_INLINE long long word(const int32_t* table, uint64_t k) noexcept
+{
+    long long w; // delta in the low half, value in the high half
+    std::memcpy(&w, table + 2 * k, sizeof w);
+    return w;
+}
+KF_FORCE_INLINE uint64_t first(uint64_t two) noexcept
+{
+    return two & 0xFFFFFFFFu;
+}
+KF_FORCE_INLINE uint64_t second(uint64_t two) noexcept
+{
+    return two >> 32;
+}
+
+} // namespace sinetable
+
 KF_TARGET_AVX2 inline __m256i sineTableLanes8(__m256i phase, const int32_t* table) noexcept
 {
-    int32_t pair[8];
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pair),
+    using namespace sinetable;
+    uint64_t k[4]; // the table pairs of two lanes in each
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(k),
                         _mm256_and_si256(_mm256_srli_epi32(phase, 14), _mm256_set1_epi32(1023)));
-    const auto word = [table](int32_t k)
-    {
-        long long w; // delta in the low half, value in the high half
-        std::memcpy(&w, table + 2 * k, sizeof w);
-        return w;
-    };
-    const __m256i low = _mm256_setr_epi64x(word(pair[0]), word(pair[1]), word(pair[2]), word(pair[3]));
-    const __m256i high = _mm256_setr_epi64x(word(pair[4]), word(pair[5]), word(pair[6]), word(pair[7]));
+    const __m256i low = _mm256_setr_epi64x(word(table, first(k[0])), word(table, second(k[0])),
+                                           word(table, first(k[1])), word(table, second(k[1])));
+    const __m256i high = _mm256_setr_epi64x(word(table, first(k[2])), word(table, second(k[2])),
+                                            word(table, first(k[3])), word(table, second(k[3])));
     // [d0 v0 d1 v1 | d2 v2 d3 v3] → [d0 d1 v0 v1 | d2 d3 v2 v3] → [d0 d1 d2 d3 | v0 v1 v2 v3]
     const __m256i order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
     const __m256i a = _mm256_permutevar8x32_epi32(low, order);
@@ -41,25 +60,24 @@ KF_TARGET_AVX2 inline __m256i sineTableLanes8(__m256i phase, const int32_t* tabl
     return _mm256_add_epi32(value, _mm256_srai_epi32(_mm256_mullo_epi32(delta, frac), 14));
 }
 
+// (GCC 12 takes the undefined register that some AVX-512 shifts and products start from for a
+// variable used uninitialised: the zero-masked forms with every lane kept are the same
+// instructions without it.)
 constexpr __mmask16 kAllLanes16 = 0xFFFF;
 
-// The same for sixteen phases. (GCC 12 takes the undefined register that some AVX-512 shifts and
-// products start from for a variable used uninitialised: the zero-masked forms with every lane
-// kept are the same instructions without it.)
 KF_TARGET_AVX512 inline __m512i sineTableLanes16(__m512i phase, const int32_t* table) noexcept
 {
-    int32_t pair[16];
-    _mm512_storeu_si512(pair, _mm512_and_si512(_mm512_maskz_srli_epi32(kAllLanes16, phase, 14), _mm512_set1_epi32(1023)));
-    const auto word = [table](int32_t k)
-    {
-        long long w; // delta in the low half, value in the high half
-        std::memcpy(&w, table + 2 * k, sizeof w);
-        return w;
-    };
-    const __m512i low = _mm512_setr_epi64(word(pair[0]), word(pair[1]), word(pair[2]), word(pair[3]),
-                                          word(pair[4]), word(pair[5]), word(pair[6]), word(pair[7]));
-    const __m512i high = _mm512_setr_epi64(word(pair[8]), word(pair[9]), word(pair[10]), word(pair[11]),
-                                           word(pair[12]), word(pair[13]), word(pair[14]), word(pair[15]));
+    using namespace sinetable;
+    uint64_t k[8]; // the table pairs of two lanes in each
+    _mm512_storeu_si512(k, _mm512_and_si512(_mm512_maskz_srli_epi32(kAllLanes16, phase, 14), _mm512_set1_epi32(1023)));
+    const __m512i low = _mm512_setr_epi64(word(table, first(k[0])), word(table, second(k[0])),
+                                          word(table, first(k[1])), word(table, second(k[1])),
+                                          word(table, first(k[2])), word(table, second(k[2])),
+                                          word(table, first(k[3])), word(table, second(k[3])));
+    const __m512i high = _mm512_setr_epi64(word(table, first(k[4])), word(table, second(k[4])),
+                                           word(table, first(k[5])), word(table, second(k[5])),
+                                           word(table, first(k[6])), word(table, second(k[6])),
+                                           word(table, first(k[7])), word(table, second(k[7])));
     // The even 32-bit halves of both (the deltas) and the odd ones (the values), in lane order.
     const __m512i evens = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
     const __m512i delta = _mm512_permutex2var_epi32(low, evens, high);
