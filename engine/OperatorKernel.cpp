@@ -1,8 +1,8 @@
 #include "engine/OperatorKernel.h"
 
 #include "engine/OperatorPlan.h"
-#include "engine/SineTableLanes.h"
 #include "engine/SimdDispatch.h"
+#include "engine/SineTableLanes.h"
 
 #include <cmath>
 #include <limits>
@@ -351,6 +351,16 @@ KF_TARGET_AVX512 void sineKernelWider(const OpState& op, const int32_t* input, i
         gain = _mm512_add_epi32(gain, gainStep16);
     }
 }
+
+// The vector copy of a sine kernel for the level (AVX2 or AVX-512).
+template <bool Add, bool Modulated>
+void sineKernelVector(SimdLevel level, const OpState& op, const int32_t* input, int32_t* dest) noexcept
+{
+    if (level == SimdLevel::avx512)
+        sineKernelWider<Add, Modulated>(op, input, dest);
+    else
+        sineKernelWide<Add, Modulated>(op, input, dest);
+}
 #endif
 
 template <bool Add>
@@ -360,11 +370,10 @@ void runKernel(OpKernel kernel, OpState& op, AlgFeedback& alg, const int32_t* in
 #if KF_HAS_AVX2_PATH
     if (level != SimdLevel::baseline && gainsFitLanes(op))
     {
-        const bool wider = level == SimdLevel::avx512;
         if (kernel == OpKernel::pureSine)
-            return wider ? sineKernelWider<Add, false>(op, nullptr, dest) : sineKernelWide<Add, false>(op, nullptr, dest);
+            return sineKernelVector<Add, false>(level, op, nullptr, dest);
         if (kernel == OpKernel::modulatedSine && input != nullptr)
-            return wider ? sineKernelWider<Add, true>(op, input, dest) : sineKernelWide<Add, true>(op, input, dest);
+            return sineKernelVector<Add, true>(level, op, input, dest);
     }
 #else
     (void)level;

@@ -1,8 +1,8 @@
 #include "engine/OperatorLanes.h"
 
 #include "engine/OperatorPlan.h"
-#include "engine/SineTableLanes.h"
 #include "engine/SimdDispatch.h"
+#include "engine/SineTableLanes.h"
 
 #include <cstring>
 

@@ -69,15 +69,16 @@ KF_TARGET_AVX512 inline __m512i sineTableLanes16(__m512i phase, const int32_t* t
 {
     using namespace sinetable;
     uint64_t k[8]; // the table pairs of two lanes in each
-    _mm512_storeu_si512(k, _mm512_and_si512(_mm512_maskz_srli_epi32(kAllLanes16, phase, 14), _mm512_set1_epi32(1023)));
-    const __m512i low = _mm512_setr_epi64(word(table, first(k[0])), word(table, second(k[0])),
-                                          word(table, first(k[1])), word(table, second(k[1])),
-                                          word(table, first(k[2])), word(table, second(k[2])),
-                                          word(table, first(k[3])), word(table, second(k[3])));
-    const __m512i high = _mm512_setr_epi64(word(table, first(k[4])), word(table, second(k[4])),
-                                           word(table, first(k[5])), word(table, second(k[5])),
-                                           word(table, first(k[6])), word(table, second(k[6])),
-                                           word(table, first(k[7])), word(table, second(k[7])));
+    _mm512_storeu_si512(
+        k, _mm512_and_si512(_mm512_maskz_srli_epi32(kAllLanes16, phase, 14), _mm512_set1_epi32(1023)));
+    const __m512i low =
+        _mm512_setr_epi64(word(table, first(k[0])), word(table, second(k[0])), word(table, first(k[1])),
+                          word(table, second(k[1])), word(table, first(k[2])), word(table, second(k[2])),
+                          word(table, first(k[3])), word(table, second(k[3])));
+    const __m512i high =
+        _mm512_setr_epi64(word(table, first(k[4])), word(table, second(k[4])), word(table, first(k[5])),
+                          word(table, second(k[5])), word(table, first(k[6])), word(table, second(k[6])),
+                          word(table, first(k[7])), word(table, second(k[7])));
     // The even 32-bit halves of both (the deltas) and the odd ones (the values), in lane order.
     const __m512i evens = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
     const __m512i delta = _mm512_permutex2var_epi32(low, evens, high);
