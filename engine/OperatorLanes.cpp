@@ -4,8 +4,6 @@
 #include "engine/SimdDispatch.h"
 #include "engine/SineTableLanes.h"
 
-#include <cstring>
-
 #if KF_HAS_AVX2_PATH
 #include <immintrin.h>
 #endif
